@@ -1,0 +1,40 @@
+# Front door. `make play` and `make test` set everything up on a fresh Debian machine.
+JOBS ?= $(shell nproc)
+DATA ?= $(CURDIR)/data
+
+.PHONY: play test asan bench assets deps format clean
+
+deps:
+	@scripts/install-deps
+
+build/release/build.ninja: | deps
+	@cmake --preset release >/dev/null
+
+release: deps build/release/build.ninja
+	@cmake --build build/release -j $(JOBS)
+
+play: release
+	build/release/host/rotfall --data-dir "$(DATA)"
+
+test: release
+	ctest --preset release -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+assets:
+	@scripts/install-deps --assets
+	@cmake --preset assetgen >/dev/null
+	@cmake --build build/assetgen -j $(JOBS)
+	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png"
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

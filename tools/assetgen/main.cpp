@@ -1,0 +1,29 @@
+// assetgen --out DIR [--sheet FILE.png] [--only pictures|sounds]
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "assetgen.h"
+
+int main(int argc, char** argv) {
+  std::filesystem::path out = "data";
+  std::filesystem::path sheet;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--out") && hasValue) {
+      out = argv[++i];
+    } else if (!std::strcmp(argv[i], "--sheet") && hasValue) {
+      sheet = argv[++i];
+    } else if (!std::strcmp(argv[i], "--only") && hasValue) {
+      only = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE.png] [--only pictures|sounds]\n");
+      return 2;
+    }
+  }
+  if (only.empty() || only == "pictures") assetgen::generatePictures(out);
+  if (only.empty() || only == "sounds") assetgen::generateSounds(out);
+  if (!sheet.empty()) assetgen::generateContactSheet(out, sheet);
+  return 0;
+}
