@@ -1,0 +1,21 @@
+// Text, string and log helpers shared by every screen: bordered and centred prints with the
+// system font, the append-only log, and a formatter that hands back ready-to-print text.
+#pragma once
+
+#include <cstdint>
+
+#include <ge.h>
+
+// The text once in each of the eight directions in borderColor, then at (x, y) in color.
+void geIntraFontPrintScreenBordered(int x, int y, IntraFont* font, const char* text, uint32_t color,
+                                    uint32_t borderColor);
+// The text centred on x 240; y is used as given.
+void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, uint32_t color);
+
+// Appends message and a line feed to the file at path; drops the message when it cannot open it.
+void DoLog(const char* message, const char* path);
+
+// Formats like printf into storage owned here, valid until the next call. A longer result is
+// cut to the storage's capacity (kStrPrintCapacity - 1 characters).
+inline constexpr int kStrPrintCapacity = 256;
+[[gnu::format(printf, 1, 2)]] const char* strPrint(const char* format, ...);

@@ -1,0 +1,88 @@
+#include "levels.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "text.h"
+
+namespace {
+
+constexpr const char* kLogPath = "log.txt";
+constexpr const char* kProgressPath = "Niveaux/level.txt";
+// Written beside the progress file and renamed over it, so a crash leaves one whole file.
+constexpr const char* kProgressTempPath = "Niveaux/level.txt.tmp";
+// The level taken when nothing was saved yet: the start of the story.
+constexpr int kFirstLevel = 1;
+// Each description line is read into this many bytes: at most 9 characters a read.
+constexpr int kLineBufferSize = 10;
+constexpr int kProgressLineSize = 32;
+
+// The conversion rule; false when the text holds no number.
+bool parseNumber(const char* text, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  value = static_cast<int>(parsed < INT_MIN ? INT_MIN : parsed > INT_MAX ? INT_MAX : parsed);
+  return true;
+}
+
+// A line missing at the end of a short description reads as 0, like a line without digits.
+int readLine(std::FILE* file) {
+  char line[kLineBufferSize] = "";
+  if (std::fgets(line, sizeof line, file) == nullptr) return 0;
+  return convertLine(line);
+}
+
+}  // namespace
+
+int convertLine(const char* text) {
+  int value = 0;
+  return parseNumber(text, value) ? value : 0;
+}
+
+int readNewLevel() {
+  std::FILE* file = std::fopen(kProgressPath, "r");
+  char line[kProgressLineSize] = "";
+  const bool read = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
+  if (file != nullptr) std::fclose(file);
+  int level = 0;
+  if (!read || !parseNumber(line, level)) {
+    DoLog("Error opening Niveaux/level.txt", kLogPath);
+    return kFirstLevel;
+  }
+  return level;
+}
+
+bool storeLevel(int level) {
+  std::FILE* file = std::fopen(kProgressTempPath, "w");
+  if (file == nullptr) return false;
+  const bool written = std::fprintf(file, "%i", level) > 0 && std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed && std::rename(kProgressTempPath, kProgressPath) == 0) return true;
+  std::remove(kProgressTempPath);
+  return false;
+}
+
+void writeLevel(int level) {
+  if (!storeLevel(level)) DoLog("Error writing new level", kLogPath);
+}
+
+std::optional<LevelInfo> readLevelInfo(int level) {
+  char folder[32];
+  std::snprintf(folder, sizeof folder, "Niveaux/%i", level);
+  char path[48];
+  std::snprintf(path, sizeof path, "%s/infos.txt", folder);
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) {
+    DoLog("Error reading level informations", kLogPath);
+    return std::nullopt;
+  }
+  LevelInfo info{};
+  info.layout = readLine(file);
+  info.kindCount = readLine(file);
+  info.pivotX = readLine(file);
+  info.pivotY = readLine(file);
+  std::fclose(file);
+  return info;
+}

@@ -1,0 +1,47 @@
+#include "text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr int kScreenCentreX = 240;
+
+struct Offset {
+  int dx;
+  int dy;
+};
+
+// The outline is drawn in this order, the sides before the corners mixed as listed.
+constexpr Offset kBorderOffsets[] = {{-1, 0}, {1, 0},  {-1, -1}, {-1, 1},
+                                     {0, 1},  {0, -1}, {1, 1},   {1, -1}};
+
+}  // namespace
+
+void geIntraFontPrintScreenBordered(int x, int y, IntraFont* font, const char* text, uint32_t color,
+                                    uint32_t borderColor) {
+  for (const Offset& o : kBorderOffsets) {
+    geIntraFontPrintScreen(x + o.dx, y + o.dy, font, text, borderColor);
+  }
+  geIntraFontPrintScreen(x, y, font, text, color);
+}
+
+void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, uint32_t color) {
+  geIntraFontPrintScreen(kScreenCentreX - geFontTextWidth(font, text) / 2, y, font, text, color);
+}
+
+void DoLog(const char* message, const char* path) {
+  std::FILE* file = std::fopen(path, "a");
+  if (file == nullptr) return;
+  std::fprintf(file, "%s\n", message);
+  std::fclose(file);
+}
+
+const char* strPrint(const char* format, ...) {
+  static char text[kStrPrintCapacity];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
