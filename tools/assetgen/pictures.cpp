@@ -1,0 +1,11 @@
+// The picture half of the asset set: every image, in groups, and the level files.
+#include "assetgen.h"
+#include "draw_assets.h"
+
+namespace assetgen {
+
+void generatePictures(const std::filesystem::path& outDir) {
+  drawZombies(outDir);
+}
+
+}  // namespace assetgen
