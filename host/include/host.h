@@ -29,7 +29,11 @@ struct Options {
   std::optional<uint64_t> ticks;
   std::vector<Screenshot> screenshots;
   std::string traceFile;
+  bool help = false;  // --help: print the options and end
 };
+
+// The options, one a line, as --help prints them.
+extern const char* const kUsage;
 
 // Parses argv into options. On a bad option returns nullopt and sets error to one line.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);

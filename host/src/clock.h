@@ -1,0 +1,50 @@
+// The program clock: virtual for headless runs (it moves only when asked), real in a window.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace host {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint64_t now() const = 0;
+  // Moves the clock to target (never back), calling checkpoint along the way and once on arrival.
+  // checkpoint may throw to end the run; the clock then stays where it got to.
+  virtual void runUntil(uint64_t target, const std::function<void()>& checkpoint) = 0;
+};
+
+// Jumps straight to the target: a headless run is as fast as the machine allows.
+class VirtualClock final : public Clock {
+ public:
+  uint64_t now() const override { return now_.load(std::memory_order_relaxed); }
+  void runUntil(uint64_t target, const std::function<void()>& checkpoint) override {
+    if (target > now()) now_.store(target, std::memory_order_relaxed);
+    checkpoint();
+  }
+
+ private:
+  // Read by the audio kit's threads as well as the game's.
+  std::atomic<uint64_t> now_{0};
+};
+
+// Sleeps in short slices so that window events, signals and due screenshots are handled while the
+// game waits, even through a long delay.
+class RealClock final : public Clock {
+ public:
+  uint64_t now() const override {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - start_).count());
+  }
+  void runUntil(uint64_t target, const std::function<void()>& checkpoint) override;
+
+ private:
+  using Steady = std::chrono::steady_clock;
+  Steady::time_point start_ = Steady::now();
+};
+
+}  // namespace host

@@ -1,0 +1,276 @@
+// run() and runHeadless(): set up the runtime from the options, call the game's entry, and take
+// the one way out whatever ended it.
+#include "host.h"
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "exit_request.h"
+#include "host_runtime.h"
+#include "window.h"
+
+#if __has_include(<ge_host.h>)
+#include <ge_host.h>
+#define ROTFALL_GE_SHUTDOWN 1
+#endif
+#if __has_include(<aalib_host.h>)
+#include <aalib_host.h>
+#define ROTFALL_AALIB_SHUTDOWN 1
+#endif
+
+namespace host {
+
+const char* const kUsage =
+    "usage: rotfall [options]\n"
+    "  --data-dir DIR           the game's folder (default: the repository's data/)\n"
+    "  --scale N                window size as a multiple of 480 x 272 (default 2)\n"
+    "  --fullscreen             start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --mute                   no sound output\n"
+    "  --headless               no window, no sound device, virtual clock\n"
+    "  --seed N                 seed the game's random generator with N\n"
+    "  --input FILE             read the pad from an input script\n"
+    "  --record FILE            write the pad of this run as an input script\n"
+    "  --ticks N                end when tick N is reached\n"
+    "  --screenshot T:FILE.png  save the frame on display at tick T (repeatable)\n"
+    "  --trace FILE             write the frame trace as JSON Lines\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBadUsage = 2;
+constexpr int kNoWindow = 1;
+
+// The only state a signal handler may touch; the clock checks it at every wait.
+volatile std::sig_atomic_t exitSignal = 0;
+
+extern "C" void onExitSignal(int) {
+  exitSignal = 1;
+}
+
+class SignalWatch {
+ public:
+  SignalWatch() {
+    exitSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onExitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~SignalWatch() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+  static bool signalled() { return exitSignal != 0; }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
+// The game's relative paths work from its folder; the caller's folder comes back at the end.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~WorkingFolder() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+class Installed {
+ public:
+  explicit Installed(rt::Runtime& runtime) { rt::install(&runtime); }
+  ~Installed() { rt::install(nullptr); }
+  Installed(const Installed&) = delete;
+  Installed& operator=(const Installed&) = delete;
+};
+
+void shutDownKits() {
+#ifdef ROTFALL_AALIB_SHUTDOWN
+  aalibShutdown();
+#endif
+#ifdef ROTFALL_GE_SHUTDOWN
+  geShutdown();
+#endif
+}
+
+// Everything a run needs, with every path already absolute: the run changes folder.
+struct Session {
+  fs::path dataDir;
+  bool headless = true;
+  bool mute = false;
+  WindowOptions window;
+  std::optional<int64_t> seed;
+  std::optional<std::vector<PadChange>> script;
+  std::optional<uint64_t> ticks;
+  std::vector<Screenshot> screenshots;
+  LineSink* trace = nullptr;
+  LineSink* record = nullptr;
+  bool watchSignals = false;
+};
+
+// Returns the exit status; error gets the stderr line when the run could not start.
+int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
+  std::optional<SignalWatch> signals;
+  if (session.watchSignals) signals.emplace();
+  std::unique_ptr<Window> window;
+  if (!session.headless) {
+    window = Window::open(session.window, error);
+    if (!window) return kNoWindow;
+  }
+  WorkingFolder folder(session.dataDir);
+
+  RuntimeSetup setup;
+  if (session.headless) {
+    setup.clock = std::make_unique<VirtualClock>();
+  } else {
+    setup.clock = std::make_unique<RealClock>();
+  }
+  setup.display = window.get();
+  setup.script = session.script;
+  setup.seed = session.seed;
+  setup.soundOutput = !session.headless && !session.mute;
+  setup.ticks = session.ticks;
+  setup.screenshots = session.screenshots;
+  setup.screenshotFolder = session.dataDir / "screenshots";
+  if (session.watchSignals) setup.exitSignalled = &SignalWatch::signalled;
+  setup.trace = session.trace;
+  setup.record = session.record;
+  HostRuntime runtime(std::move(setup));
+  Installed installed(runtime);
+
+  int status = 0;
+  try {
+    runtime.start();
+    // A status is one byte: -1 gives 255.
+    status = entry(argc, argv) & 0xff;
+  } catch (const ExitRequest&) {
+    status = 0;
+  }
+  runtime.flush();
+  shutDownKits();
+  window.reset();
+  return status;
+}
+
+std::string scriptComplaint(const std::string& source, const ScriptError& e) {
+  return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
+}
+
+fs::path dataDirOf(const std::string& dir) {
+  return fs::absolute(dir.empty() ? fs::path(ROTFALL_DEFAULT_DATA_DIR) : fs::path(dir));
+}
+
+// Checks what can be checked before the game starts; returns the complaint, empty if all is well.
+std::string checkPaths(Session& session) {
+  if (!fs::is_directory(session.dataDir))
+    return "--data-dir: no folder \"" + session.dataDir.string() + "\"";
+  for (auto& shot : session.screenshots) {
+    shot.file = fs::absolute(shot.file).string();
+    const fs::path folder = fs::path(shot.file).parent_path();
+    if (!fs::is_directory(folder))
+      return "--screenshot: no folder \"" + folder.string() + "\" for \"" + shot.file + "\"";
+  }
+  return {};
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int fail(const std::string& message, int status) {
+  std::cerr << "rotfall: " << message << '\n';
+  return status;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, Entry entry) {
+  std::string error;
+  const auto options = parseOptions(argc, argv, error);
+  if (!options) return fail(error, kBadUsage);
+  if (options->help) {
+    std::cout << kUsage;
+    return 0;
+  }
+
+  Session session;
+  session.dataDir = dataDirOf(options->dataDir);
+  session.headless = options->headless;
+  session.mute = options->mute;
+  session.window = {options->scale, options->fullscreen};
+  session.seed = options->seed;
+  session.ticks = options->ticks;
+  session.screenshots = options->screenshots;
+  session.watchSignals = true;
+  if (const std::string complaint = checkPaths(session); !complaint.empty())
+    return fail(complaint, kBadUsage);
+
+  if (!options->inputFile.empty()) {
+    const auto text = readFile(options->inputFile);
+    if (!text)
+      return fail("cannot read the input script \"" + options->inputFile + "\"", kBadUsage);
+    ScriptError scriptError;
+    session.script = parseInputScript(*text, scriptError);
+    if (!session.script) return fail(scriptComplaint(options->inputFile, scriptError), kBadUsage);
+  }
+  std::unique_ptr<FileLines> trace, record;
+  if (!options->traceFile.empty() && !(trace = FileLines::create(options->traceFile, error)))
+    return fail("--trace: " + error, kBadUsage);
+  if (!options->recordFile.empty() && !(record = FileLines::create(options->recordFile, error)))
+    return fail("--record: " + error, kBadUsage);
+  session.trace = trace.get();
+  session.record = record.get();
+
+  const int status = play(session, entry, argc, argv, error);
+  if (!error.empty()) return fail(error, status);
+  return status;
+}
+
+HeadlessResult runHeadless(const HeadlessRun& run, Entry entry) {
+  HeadlessResult result;
+  Session session;
+  session.dataDir = dataDirOf(run.dataDir);
+  session.seed = run.seed;
+  session.ticks = run.ticks;
+  session.screenshots = run.screenshots;
+  if (std::string complaint = checkPaths(session); !complaint.empty()) {
+    result.status = kBadUsage;
+    result.error = std::move(complaint);
+    return result;
+  }
+  ScriptError scriptError;
+  session.script = parseInputScript(run.inputScript, scriptError);
+  if (!session.script) {
+    result.status = kBadUsage;
+    result.error = scriptComplaint("(text)", scriptError);
+    return result;
+  }
+  MemoryLines trace(result.trace);
+  session.trace = &trace;
+
+  static char programName[] = "rotfall";
+  char* argv[] = {programName, nullptr};
+  result.status = play(session, entry, 1, argv, result.error);
+  return result;
+}
+
+}  // namespace host

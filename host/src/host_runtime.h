@@ -1,0 +1,88 @@
+// The runtime the host installs for the kits: one class for window and headless runs, which
+// differ only in their clock, their display and where the pad comes from.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <runtime.h>
+
+#include "clock.h"
+#include "host.h"
+#include "input_script.h"
+#include "line_sink.h"
+
+namespace host {
+
+// What a window gives the runtime; a headless run has none.
+class Display {
+ public:
+  struct Requests {
+    bool close = false;       // the window was closed
+    bool screenshot = false;  // the player asked for a screenshot (F12)
+  };
+  virtual ~Display() = default;
+  virtual void present(const uint32_t* pixels) = 0;
+  // Handles the pending window and device events; says what the player asked for meanwhile.
+  virtual Requests pump() = 0;
+  // Keyboard and gamepads as they stand now.
+  virtual rt::PadState devicePad() = 0;
+};
+
+struct RuntimeSetup {
+  std::unique_ptr<Clock> clock;
+  Display* display = nullptr;                    // not owned; null when headless
+  std::optional<std::vector<PadChange>> script;  // else the display's devices, or an idle pad
+  std::optional<int64_t> seed;
+  bool soundOutput = false;
+  std::optional<uint64_t> ticks;
+  std::vector<Screenshot> screenshots;     // absolute paths
+  std::filesystem::path screenshotFolder;  // where F12 saves
+  std::function<bool()> exitSignalled;     // may be empty
+  LineSink* trace = nullptr;               // not owned
+  LineSink* record = nullptr;              // not owned
+};
+
+class HostRuntime final : public rt::Runtime {
+ public:
+  explicit HostRuntime(RuntimeSetup setup);
+
+  uint64_t nowUs() override { return clock_->now(); }
+  void waitNextTick() override { moveTo((rt::tickAt(nowUs()) + 1) * rt::kTickUs); }
+  void delayUs(uint64_t us) override { moveTo(nowUs() + us); }
+  rt::PadState pad() override;
+  void present(const uint32_t* pixels) override;
+  bool soundOutput() override { return setup_.soundOutput; }
+  int64_t seedTime() override;
+  bool tracing() override { return setup_.trace != nullptr; }
+  void trace(std::string_view fields) override;
+  [[noreturn]] void exitGame() override;
+
+  // The checks of the starting tick, before the entry runs: a screenshot or --ticks at tick 0.
+  void start() { checkpoint(); }
+  void flush();
+
+ private:
+  void moveTo(uint64_t target);
+  // Runs whenever the clock moves: window events, due screenshots, then the ways out.
+  void checkpoint();
+  void handle(const Display::Requests& requests);
+  void takeDueScreenshots(uint64_t tick);
+  void saveFrame(const std::filesystem::path& file);
+  void saveDatedScreenshot();
+  bool keepsFrame() const;
+
+  RuntimeSetup setup_;
+  Clock* clock_;
+  size_t nextScreenshot_ = 0;
+  std::vector<uint32_t> frame_;  // the frame on display; black before the first
+  bool closeRequested_ = false;
+  std::optional<uint64_t> sampledTick_;
+  rt::PadState sample_;
+  rt::PadState recorded_;
+};
+
+}  // namespace host
