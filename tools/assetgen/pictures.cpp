@@ -5,6 +5,8 @@
 namespace assetgen {
 
 void generatePictures(const std::filesystem::path& outDir) {
+  drawScreens(outDir);
+  drawGuns(outDir);
   drawZombies(outDir);
 }
 
