@@ -7,11 +7,13 @@ enum AalibResult {
   AALIB_BAD_CHANNEL = 1,
   AALIB_NOT_LOADED = 2,
   AALIB_NO_OUTPUT = -5,
+  AALIB_LOAD_FAILED = -1,  // missing or undecodable file, or a channel that takes no such sound
+  AALIB_INIT_FAILED = -1,  // no sound device: the channels still run, silently
 };
 
 enum AalibStatus {
   AALIB_STATUS_PLAYING = -3,
-  AALIB_STATUS_PAUSED = -2,
+  AALIB_STATUS_PAUSED = -2,  // part of the kit's codes; no operation here pauses a channel
   AALIB_STATUS_STOPPED = -1,
 };
 
