@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ void putLe(std::ofstream& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-// A mono 16-bit PCM WAV of frames of silence at kWavRate: 2205 frames last exactly 100 ms.
-void writeWav(const fs::path& path, uint32_t frames) {
+// A mono 16-bit PCM WAV of frames at kWavRate (2205 frames last exactly 100 ms): silence, or a
+// square wave of that amplitude.
+void writeWav(const fs::path& path, uint32_t frames, int16_t amplitude = 0) {
   const uint32_t dataBytes = frames * 2;
   std::ofstream out(path, std::ios::binary);
   out.write("RIFF", 4);
@@ -66,7 +68,10 @@ void writeWav(const fs::path& path, uint32_t frames) {
   putLe(out, 16, 2);
   out.write("data", 4);
   putLe(out, dataBytes, 4);
-  out << std::string(dataBytes, '\0');
+  constexpr uint32_t kHalfPeriod = 25;  // 441 Hz
+  for (uint32_t i = 0; i < frames; ++i) {
+    putLe(out, static_cast<uint16_t>(i / kHalfPeriod % 2 ? amplitude : -amplitude), 2);
+  }
 }
 
 constexpr uint32_t framesForMs(uint32_t ms) {
@@ -505,6 +510,40 @@ TEST_P(AalibTest, TraceReportsEveryCall) {
   };
   EXPECT_EQ(runtime_.lines, expected);
   EXPECT_NE(runtime_.lines[1].find("say \\\"bang\\\".wav"), std::string::npos);
+}
+
+// SDL's disk driver writes what the device mixes to a file: the kit's sounds must reach it.
+TEST(AalibDiskOutput, MixedSoundReachesTheDevice) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("aalib_disk_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path output = dir / "mixed.raw";
+  const fs::path wav = dir / "tone.wav";
+  constexpr int16_t kAmplitude = 8000;
+  writeWav(wav, framesForMs(1000), kAmplitude);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  ClockRuntime runtime;
+  runtime.sound = true;
+  rt::install(&runtime);
+  ASSERT_EQ(AalibInit(), AALIB_OK);
+  ASSERT_EQ(AalibLoad(wav.c_str(), kFirstWav, 1), AALIB_OK);
+  ASSERT_EQ(AalibLoad(fixture("tone.mp3").c_str(), 1, 0), AALIB_OK);
+  ASSERT_EQ(AalibPlay(kFirstWav), AALIB_OK);
+  ASSERT_EQ(AalibPlay(1), AALIB_OK);
+  SDL_Delay(200);  // the disk driver writes on real time
+  aalibShutdown();
+  rt::install(nullptr);
+
+  std::ifstream in(output, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int peak = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                static_cast<uint8_t>(bytes[i + 1]) << 8);
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(peak, kAmplitude / 2);
+  fs::remove_all(dir);
 }
 
 }  // namespace
