@@ -1,0 +1,94 @@
+// The graphics kit's inner state: the two frames, the loaded images, fonts and timers.
+#pragma once
+
+#include <pixman.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ge.h"
+
+struct FT_LibraryRec_;
+
+namespace ge {
+
+struct PixmanImageDeleter {
+  void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+};
+using PixmanImage = std::unique_ptr<pixman_image_t, PixmanImageDeleter>;
+
+struct FreeTypeDeleter {
+  void operator()(FT_LibraryRec_* library) const;
+};
+using FreeTypeLibrary = std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter>;
+
+// Two frame buffers: the host may keep showing the presented one while the next is drawn.
+class Frame {
+ public:
+  Frame();
+  pixman_image_t* target() const { return images_[back_].get(); }
+  const uint32_t* pixels() const { return buffers_[back_].data(); }
+  // Presents the frame drawn so far and continues drawing on a copy of it.
+  void swap();
+
+ private:
+  std::array<std::vector<uint32_t>, 2> buffers_;
+  std::array<PixmanImage, 2> images_;
+  int back_ = 0;
+};
+
+}  // namespace ge
+
+// The pixels behind an Image handle, premultiplied a8r8g8b8.
+struct GeImageData {
+  ge::PixmanImage pixels;
+  std::string path;  // as loaded; the trace names images by it
+  bool opaque = false;
+};
+
+namespace ge {
+
+// An image handle together with the pixels it points to.
+struct LoadedImage {
+  Image handle{};
+  GeImageData data;
+};
+
+struct Kit {
+  Frame frame;
+  uint32_t clearColor = 0xff000000;
+  std::unordered_map<const Image*, std::unique_ptr<LoadedImage>> images;
+  FreeTypeLibrary freeType;  // opened with the first font; outlives the fonts below
+  std::unordered_map<const GeFont*, std::unique_ptr<GeFont>> fonts;
+  std::vector<std::unique_ptr<Timer>> timers;
+};
+
+// The kit's state, made on first use and dropped by geShutdown.
+Kit& kit();
+
+// 0xAABBGGRR as pixman's premultiplied 16-bit colour.
+pixman_color_t toPixmanColor(uint32_t color);
+
+// Builds one frame-trace record; made only while the runtime is tracing.
+class TraceRecord {
+ public:
+  explicit TraceRecord(std::string_view op);
+  TraceRecord& number(std::string_view key, int64_t value);
+  TraceRecord& color(std::string_view key, uint32_t color);
+  TraceRecord& text(std::string_view key, std::string_view value);
+  TraceRecord& raw(std::string_view key, std::string_view json);
+  void send();
+
+ private:
+  void key(std::string_view key);
+  std::string fields_;
+};
+
+bool tracing();
+
+}  // namespace ge
