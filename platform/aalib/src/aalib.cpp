@@ -4,7 +4,10 @@
 // of --headless. The device, when there is one, is only told to follow.
 #include "aalib.h"
 
+#include <SDL.h>
+
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -143,7 +146,10 @@ int traced(const char* call, int channel, int result, const char* path = nullptr
 int init() {
   if (!rt::current().soundOutput() || kit().device) return AALIB_OK;
   kit().device = Device::open();
-  return kit().device ? AALIB_OK : AALIB_INIT_FAILED;
+  if (kit().device) return AALIB_OK;
+  // The game goes on without sound; one line tells the player why it is silent.
+  std::fprintf(stderr, "audio: no sound device (%s); playing without sound\n", SDL_GetError());
+  return AALIB_INIT_FAILED;
 }
 
 int load(const char* path, int channel, bool toMemory) {
