@@ -45,11 +45,11 @@ int run(int argc, char** argv, Entry entry);
 // A headless run inside the calling process, for scenario tests: the same clock, input script,
 // trace and exit handling as `--headless`, with the trace kept in memory.
 struct HeadlessRun {
-  std::string dataDir;      // the game's folder; the run changes into it and back
-  std::string inputScript;  // the text of an input script (not a file name)
-  std::optional<int64_t> seed;
-  std::optional<uint64_t> ticks;  // end the run when this tick is reached
-  std::vector<Screenshot> screenshots;
+  std::string dataDir{};      // the game's folder (empty: data/); the run changes into it and back
+  std::string inputScript{};  // the text of an input script (not a file name)
+  std::optional<int64_t> seed{};
+  std::optional<uint64_t> ticks{};  // end the run when this tick is reached
+  std::vector<Screenshot> screenshots{};
 };
 
 struct HeadlessResult {

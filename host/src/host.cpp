@@ -2,6 +2,9 @@
 // the one way out whatever ended it.
 #include "host.h"
 
+#include <aalib_host.h>
+#include <ge_host.h>
+
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -11,15 +14,6 @@
 #include "exit_request.h"
 #include "host_runtime.h"
 #include "window.h"
-
-#if __has_include(<ge_host.h>)
-#include <ge_host.h>
-#define ROTFALL_GE_SHUTDOWN 1
-#endif
-#if __has_include(<aalib_host.h>)
-#include <aalib_host.h>
-#define ROTFALL_AALIB_SHUTDOWN 1
-#endif
 
 namespace host {
 
@@ -100,12 +94,8 @@ class Installed {
 };
 
 void shutDownKits() {
-#ifdef ROTFALL_AALIB_SHUTDOWN
-  aalibShutdown();
-#endif
-#ifdef ROTFALL_GE_SHUTDOWN
+  aalibShutdown();  // stops the sound before anything it might still read goes away
   geShutdown();
-#endif
 }
 
 // Everything a run needs, with every path already absolute: the run changes folder.

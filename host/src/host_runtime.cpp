@@ -27,7 +27,8 @@ void HostRuntime::moveTo(uint64_t target) {
 void HostRuntime::checkpoint() {
   if (setup_.display) handle(setup_.display->pump());
   const uint64_t tick = rt::tickAt(nowUs());
-  takeDueScreenshots(tick);
+  // A delay may jump past the last tick; the run ends there, so nothing later is shown.
+  takeDueScreenshots(setup_.ticks ? std::min(tick, *setup_.ticks) : tick);
   const bool signalled = setup_.exitSignalled && setup_.exitSignalled();
   const bool ticksDone = setup_.ticks && tick >= *setup_.ticks;
   if (closeRequested_ || signalled || ticksDone) throw ExitRequest{};

@@ -1,0 +1,133 @@
+// The test game as a real program: options, files written, exit statuses and stderr.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "game_process.h"
+#include "png_pixels.h"
+#include "temp_data_dir.h"
+#include "test_entry.h"
+#include "trace_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDataDir;
+
+TEST(EndToEnd, AScriptedHeadlessRunLeavesItsScreenshotAndTrace) {
+  TempDataDir data, work;
+  work.write("moves.txt", "# fire from tick 3, stick up-left\n3 CROSS lx=20 ly=30\n");
+  // Relative file names are the caller's, although the game runs in its data folder.
+  const auto result =
+      runGame({"--headless", "--data-dir", data.path().string(), "--input", "moves.txt",
+               "--screenshot", "5:shot.png", "--trace", "trace.jsonl", "--ticks", "8"},
+              work.path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+
+  const auto shot = testsupport::readPicture((work / "shot.png").string());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->at(0, 0) & 0xffffff, 0xff0000u);
+  EXPECT_EQ(shot->at(kCrossSquareSize, 0) & 0xffffff, 0u);
+  EXPECT_EQ(shot->at(20, 30) & 0xffffff, 0xffffffu);
+  EXPECT_EQ(shot->at(128, 128) & 0xffffff, 0u);
+
+  const auto trace =
+      testsupport::parseTrace(testsupport::readLines((work / "trace.jsonl").string()));
+  const auto swaps = testsupport::filterOp(trace, "swap");
+  ASSERT_EQ(swaps.size(), 7u);
+  EXPECT_EQ(swaps.back().tick(), 7u);
+  const auto fills = testsupport::filterOp(trace, "fill");
+  ASSERT_FALSE(fills.empty());
+  EXPECT_EQ(fills.back().num("x"), 20);
+  EXPECT_EQ(fills.back().str("color"), "ffffffff");
+  EXPECT_FALSE(fs::exists(data / "trace.jsonl"));
+}
+
+TEST(EndToEnd, ExitStatusFollowsHowTheGameEnded) {
+  TempDataDir work;
+  const std::pair<const char*, int> cases[] = {{"2 START", 0}, {"2 SELECT", kSelectStatus}};
+  for (const auto& [script, status] : cases) {
+    work.write("s.txt", script);
+    const auto result = runGame({"--headless", "--input", "s.txt"}, work.path());
+    EXPECT_EQ(result.status, status) << script << ": " << result.err;
+  }
+}
+
+TEST(EndToEnd, BadOptionsAndScriptsGiveStatusTwoAndOneLine) {
+  TempDataDir work;
+  work.write("bad.txt", "1 CROSS\n# fine so far\n2 JUMP\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* mention;
+  } cases[] = {
+      {{"--headless", "--bogus"}, "--bogus"},
+      {{"--headless", "--ticks", "soon"}, "--ticks"},
+      {{"--headless", "--input", "bad.txt"}, "line 3"},
+      {{"--headless", "--input", "missing.txt"}, "missing.txt"},
+      {{"--headless", "--data-dir", "nowhere"}, "nowhere"},
+      {{"--headless", "--screenshot", "3:nofolder/shot.png"}, "nofolder"},
+      {{"--headless", "--trace", "nofolder/trace.jsonl"}, "nofolder"},
+  };
+  for (const auto& c : cases) {
+    const auto result = runGame(c.args, work.path());
+    EXPECT_EQ(result.status, 2) << c.mention;
+    const auto lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_NE(lines[0].find(c.mention), std::string::npos) << lines[0];
+  }
+}
+
+TEST(EndToEnd, ARecordedRunReplaysIdentically) {
+  TempDataDir work;
+  work.write("play.txt", "2 CROSS\n3 CROSS UP lx=0\n9 ly=200\n12 START\n");
+  ASSERT_EQ(runGame({"--headless", "--input", "play.txt", "--record", "rec.txt", "--trace",
+                     "first.jsonl"},
+                    work.path())
+                .status,
+            0);
+  EXPECT_EQ(work.read("rec.txt"), "2 CROSS\n3 UP CROSS lx=0\n9 ly=200\n12 START\n");
+  ASSERT_EQ(
+      runGame({"--headless", "--input", "rec.txt", "--trace", "second.jsonl"}, work.path()).status,
+      0);
+  EXPECT_FALSE(work.read("first.jsonl").empty());
+  EXPECT_EQ(work.read("first.jsonl"), work.read("second.jsonl"));
+}
+
+TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
+  TempDataDir work;
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    if (chdir(work.path().c_str()) != 0) _exit(100);
+    execl(HOST_TEST_GAME, HOST_TEST_GAME, "--headless", "--trace", "trace.jsonl", nullptr);
+    _exit(101);
+  }
+  // Without --ticks the headless game runs until told otherwise; wait until it is drawing.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(work / "trace.jsonl") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 2000) {  // 20 s: the signal was missed
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "SIGTERM did not end the run";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto lines = testsupport::readLines((work / "trace.jsonl").string());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NO_THROW(testsupport::parseTraceLine(lines.back())) << "the last line is whole";
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// A data folder of the test's own, removed when the test ends.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace testsupport {
+
+// The repository's data/ folder, the game's default.
+std::filesystem::path repoDataDir();
+
+class TempDataDir {
+ public:
+  // An empty folder.
+  TempDataDir();
+  // A folder holding copies of files (paths relative to from, kept as they are).
+  TempDataDir(const std::filesystem::path& from, std::initializer_list<std::string> files);
+  ~TempDataDir();
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& relative) const {
+    return path_ / relative;
+  }
+  // Writes text to a file of the folder, making its folders; reads one back ("" when missing).
+  void write(const std::filesystem::path& relative, const std::string& text) const;
+  std::string read(const std::filesystem::path& relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testsupport

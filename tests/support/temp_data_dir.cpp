@@ -1,0 +1,48 @@
+#include "temp_data_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+fs::path repoDataDir() {
+  return ROTFALL_DEFAULT_DATA_DIR;
+}
+
+TempDataDir::TempDataDir() {
+  std::string pattern = (fs::temp_directory_path() / "rotfall-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  path_ = pattern;
+}
+
+TempDataDir::TempDataDir(const fs::path& from, std::initializer_list<std::string> files)
+    : TempDataDir() {
+  for (const auto& file : files) {
+    fs::create_directories((path_ / file).parent_path());
+    fs::copy_file(from / file, path_ / file);
+  }
+}
+
+TempDataDir::~TempDataDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void TempDataDir::write(const fs::path& relative, const std::string& text) const {
+  fs::create_directories((path_ / relative).parent_path());
+  std::ofstream(path_ / relative, std::ios::binary) << text;
+}
+
+std::string TempDataDir::read(const fs::path& relative) const {
+  std::ifstream in(path_ / relative, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace testsupport
