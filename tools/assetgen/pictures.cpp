@@ -6,8 +6,10 @@ namespace assetgen {
 
 void generatePictures(const std::filesystem::path& outDir) {
   drawScreens(outDir);
+  drawSplashCards(outDir);
   drawGuns(outDir);
   drawZombies(outDir);
+  drawLevels(outDir);
 }
 
 }  // namespace assetgen

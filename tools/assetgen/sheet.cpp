@@ -39,13 +39,20 @@ struct Placed {
   std::string name;
   Surface image;
   int x, y;
+  std::string label() const {
+    return name + "  " + std::to_string(widthOf(image)) + "x" + std::to_string(heightOf(image));
+  }
 };
+
+// Room for the label under the sheet's font: about 6 px a character at size 11.
+constexpr int kLabelCharW = 6;
 
 // Packs the pictures left to right in rows of kSheetW; returns the sheet height.
 int layout(std::vector<Placed>& items) {
   int x = kMargin, y = kMargin, rowH = 0;
   for (Placed& p : items) {
-    const int w = widthOf(p.image), h = heightOf(p.image) + kLabelH;
+    const int w = std::max(widthOf(p.image), static_cast<int>(p.label().size()) * kLabelCharW);
+    const int h = heightOf(p.image) + kLabelH;
     if (x + w + kMargin > kSheetW && x > kMargin) {
       x = kMargin;
       y += rowH + kMargin;
@@ -53,7 +60,7 @@ int layout(std::vector<Placed>& items) {
     }
     p.x = x;
     p.y = y;
-    x += std::max(w, 120) + kMargin;
+    x += w + kMargin;
     rowH = std::max(rowH, h);
   }
   return y + rowH + kMargin;

@@ -1,0 +1,507 @@
+// The four level scenes, their masks and the ten level description files.
+//
+// Zombies walk with their feet on the path lines of the combat loop (layout 1: y 258; layout 2:
+// from 278 at the right edge, up 0.41 px per px walked; layout 3: a road at 157, a climb from 270
+// and a descent from 38 that join it about 400 px in). The scenes draw their ground on those
+// lines; the masks hold the player's cover round the gun pivot and frame the edges, and stay
+// clear over the band each path sweeps (the tallest zombie and its health bar above it).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "draw.h"
+#include "draw_assets.h"
+#include "draw_scene.h"
+
+namespace assetgen {
+
+using namespace draw;
+using scene::kScreenH;
+using scene::kScreenW;
+using scene::Point;
+
+namespace {
+
+// The feet sit about 26 px right of a frame's left edge, and frames spawn with their left edge
+// at x 479; these give the feet line as a function of the screen x under the feet.
+constexpr double kSpawnFeetX = 479 + 26;
+double layout2Feet(double x) {
+  return 278 - 0.41 * (kSpawnFeetX - x);
+}
+double climbFeet(double x) {
+  return std::max(157.0, 270 - 0.28 * (kSpawnFeetX - x));
+}
+double descentFeet(double x) {
+  return std::min(157.0, 38 + 0.3 * (kSpawnFeetX - x));
+}
+constexpr double kRoadFeet = 157;
+
+struct Pivot {
+  int x, y;
+};
+
+// A walking surface along a feet line: a lit strip whose top edge catches the moon, over a body
+// that reaches down to `bottom(x)`.
+template <typename Feet, typename Bottom>
+void walkway(cairo_t* cr, double x0, double x1, Feet feet, Bottom bottom, Rgb surface, Rgb body) {
+  constexpr double kStep = 4;
+  cairo_move_to(cr, x0, feet(x0));
+  for (double x = x0; x <= x1 + kStep; x += kStep) cairo_line_to(cr, x, feet(x));
+  for (double x = x1 + kStep; x >= x0 - kStep; x -= kStep) cairo_line_to(cr, x, bottom(x));
+  cairo_close_path(cr);
+  setColor(cr, body);
+  cairo_fill(cr);
+  // The trodden strip.
+  cairo_move_to(cr, x0, feet(x0) - 1);
+  for (double x = x0; x <= x1 + kStep; x += kStep) cairo_line_to(cr, x, feet(x) - 1);
+  for (double x = x1 + kStep; x >= x0 - kStep; x -= kStep) cairo_line_to(cr, x, feet(x) + 7);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, feet(x1) - 2, 0, feet(x1) + 8);
+  addStop(g, 0, surface);
+  addStop(g, 1, surface, 0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 1);
+  setColor(cr, palette::rim, 0.45);
+  cairo_move_to(cr, x0, feet(x0) - 1);
+  for (double x = x0; x <= x1 + kStep; x += kStep) cairo_line_to(cr, x, feet(x) - 1);
+  cairo_stroke(cr);
+}
+
+// Warm light from the player's lantern, spilling from the cover toward the zombies.
+void lanternGlow(cairo_t* cr, Pivot p) {
+  glow(cr, p.x + 10, p.y + 10, 150, palette::warmLight, 0.13);
+}
+
+void lantern(cairo_t* cr, double x, double y) {
+  glow(cr, x, y, 22, palette::warmLight, 0.45);
+  setColor(cr, rgb(0x141018));
+  cairo_rectangle(cr, x - 3, y - 5, 6, 9);
+  cairo_fill(cr);
+  setColor(cr, rgb(0xffd890));
+  cairo_rectangle(cr, x - 2, y - 3, 4, 5);
+  cairo_fill(cr);
+  setColor(cr, rgb(0x141018));
+  cairo_rectangle(cr, x - 1, y - 8, 2, 3);
+  cairo_fill(cr);
+}
+
+// Sandbags in staggered rows from x0 to x1, the top row's top at `top`.
+void sandbags(cairo_t* cr, double x0, double x1, double top, int rows) {
+  for (int r = rows - 1; r >= 0; --r) {
+    const double y = top + r * 6 + 4;
+    for (double x = x0 - (r % 2) * 7; x < x1; x += 14) {
+      scene::rimLit(
+          cr, [&] { ellipse(cr, x + 7, y, 7.5, 4.2); }, rgb(0x4a3e34), 0.5);
+      cairo_pattern_t* g = cairo_pattern_create_linear(0, y - 4, 0, y + 4);
+      addStop(g, 0, palette::warmLight, 0.18);
+      addStop(g, 1, rgb(0x000000), 0.45);
+      cairo_set_source(cr, g);
+      ellipse(cr, x + 7, y, 7.5, 4.2);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+      segment(cr, x + 3, y - 1, x + 11, y - 1.5, 0.6, rgb(0x2a2018), 0.6);
+    }
+  }
+}
+
+// A foreground bank of dark grass along the bottom edge.
+void bottomBank(cairo_t* cr, Rng& rng, double x0, double x1, double top) {
+  setColor(cr, palette::nearSilhouette);
+  cairo_rectangle(cr, x0, top + 3, x1 - x0, kScreenH - top);
+  cairo_fill(cr);
+  scene::grass(cr, rng, x0, x1, top + 4, 0, 6, palette::nearSilhouette);
+}
+
+// Bare branches hanging into the picture from the top edge.
+void hangingBranches(cairo_t* cr, Rng& rng, double x, double length) {
+  cairo_save(cr);
+  cairo_translate(cr, x, -4);
+  cairo_scale(cr, 1, -1);
+  scene::deadTree(cr, rng, 0, 0, length, palette::nearSilhouette, 0.55, {0.9, 1.0});
+  cairo_restore(cr);
+}
+
+// --- Level 1: a street at night, zombies on the pavement at y 258; the player on a roof. ---
+constexpr Pivot kStreetPivot{62, 140};
+
+void streetScene(cairo_t* cr, Rng& rng) {
+  scene::sky(cr, rng, 230, 150);
+  scene::moon(cr, 404, 44, 14);
+  scene::clouds(cr, rng, {404, 44}, 6, 20, 110);
+  scene::town(cr, rng, 100, 480, 205, 20, 60, palette::farSilhouette, 0.35);
+  scene::fog(cr, 200, 40, 0.25);
+  scene::town(cr, rng, 120, 480, 246, 40, 80, palette::midSilhouette, 0.55);
+  // A street lamp, long dead, and a picket fence along the pavement.
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_rectangle(cr, 300, 160, 2.5, 90);
+        cairo_rectangle(cr, 300, 160, 16, 2.5);
+        cairo_rectangle(cr, 312, 160, 5, 5);
+      },
+      palette::nearSilhouette, 0.6);
+  for (double x = 118; x < 480; x += 7)
+    scene::rimLit(
+        cr,
+        [&] {
+          cairo_move_to(cr, x, 250);
+          cairo_line_to(cr, x, 236);
+          cairo_line_to(cr, x + 2, 233);
+          cairo_line_to(cr, x + 4, 236);
+          cairo_line_to(cr, x + 4, 250);
+          cairo_close_path(cr);
+        },
+        palette::nearSilhouette, 0.45);
+  scene::rimLit(
+      cr, [&] { cairo_rectangle(cr, 118, 239, 362, 2); }, palette::nearSilhouette, 0.4);
+  // The pavement the zombies walk (feet on 258) and the road below it.
+  walkway(
+      cr, 0, kScreenW, [](double) { return 258.0; }, [](double) { return 272.0; }, palette::pathLit,
+      rgb(0x141022));
+  setColor(cr, rgb(0x0c0a16));
+  cairo_rectangle(cr, 0, 265, kScreenW, 7);
+  cairo_fill(cr);
+  // The player's house on the left: brick wall, boarded windows, flat roof at the parapet.
+  scene::rimLit(
+      cr, [&] { cairo_rectangle(cr, -2, 150, 114, 110); }, rgb(0x241a2a), 0.5);
+  for (double y = 156; y < 252; y += 6)
+    for (double x = (static_cast<int>(y) / 6) % 2 * 6; x < 110; x += 12)
+      segment(cr, x, y, x + 10, y, 0.6, rgb(0x160f1c), 0.6);
+  for (double wx : {14.0, 62.0}) {
+    setColor(cr, rgb(0x0a0710));
+    cairo_rectangle(cr, wx, 176, 30, 34);
+    cairo_fill(cr);
+    for (int b = 0; b < 3; ++b)
+      segment(cr, wx - 2, 182 + b * 10, wx + 32, 179 + b * 10 + (b % 2) * 5, 4, rgb(0x4a3624));
+  }
+  setColor(cr, rgb(0x0a0710));
+  cairo_rectangle(cr, 40, 222, 22, 36);
+  cairo_fill(cr);
+  lanternGlow(cr, kStreetPivot);
+  scene::vignette(cr, 0.6);
+}
+
+void streetMask(cairo_t* cr, Rng& rng) {
+  // Parapet on the roof: the gun rests on the sandbags. Kept above y 156, where the tallest
+  // zombie's health bar rides.
+  scene::rimLit(
+      cr, [&] { cairo_rectangle(cr, -2, 148, 116, 6); }, rgb(0x1a1220), 0.5);
+  sandbags(cr, -4, 110, kStreetPivot.y + 6, 1);
+  lantern(cr, 98, 140);
+  // Wires sagging across the sky, and the road's near kerb at the bottom.
+  cairo_set_line_width(cr, 0.9);
+  setColor(cr, palette::nearSilhouette);
+  for (double y : {8.0, 16.0}) {
+    cairo_move_to(cr, 112, y + 20);
+    cairo_curve_to(cr, 250, y + 45, 360, y + 30, 480, y);
+    cairo_stroke(cr);
+  }
+  bottomBank(cr, rng, 0, kScreenW, 266);
+}
+
+// --- Levels 2-4: a cemetery hill climbed from the bottom right; the player under it. ---
+constexpr Pivot kHillPivot{58, 214};
+
+void hillScene(cairo_t* cr, Rng& rng) {
+  scene::sky(cr, rng, 200, 180);
+  scene::moon(cr, 420, 42, 15);
+  scene::clouds(cr, rng, {420, 42}, 6, 15, 110);
+  scene::ridge(cr, {{0, 150}, {120, 170}, {260, 178}, {380, 190}, {480, 185}}, 272,
+               palette::farSilhouette, 0.35);
+  scene::town(cr, rng, 300, 480, 196, 10, 26, palette::farSilhouette, 0.35);
+  scene::fog(cr, 196, 36, 0.3);
+  // A chapel on the crest at the top of the climb.
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_rectangle(cr, 6, 44, 40, 40);
+        cairo_move_to(cr, 2, 46);
+        cairo_line_to(cr, 26, 26);
+        cairo_line_to(cr, 50, 46);
+        cairo_close_path(cr);
+        cairo_rectangle(cr, 30, 8, 10, 30);
+        cairo_move_to(cr, 28, 10);
+        cairo_line_to(cr, 35, -2);
+        cairo_line_to(cr, 42, 10);
+        cairo_close_path(cr);
+      },
+      palette::midSilhouette, 0.6);
+  setColor(cr, palette::warmLight, 0.55);
+  cairo_arc(cr, 26, 58, 3, M_PI, 2 * M_PI);
+  cairo_rectangle(cr, 23, 58, 6, 8);
+  cairo_fill(cr);
+  // The hillside under the path, graves and trees behind it on the slope.
+  for (int i = 0; i < 9; ++i) {
+    const double x = 90 + i * 44 + rng.uniform(-8, 8);
+    scene::tombstone(cr, x, layout2Feet(x) - 14, rng.uniform(8, 12), rng.uniform(12, 18), i,
+                     palette::midSilhouette, 0.5, rng.uniform(-0.2, 0.2));
+  }
+  scene::deadTree(cr, rng, 160, layout2Feet(160) - 10, 120, palette::midSilhouette, 0.55);
+  scene::deadTree(cr, rng, 330, layout2Feet(330) - 12, 100, palette::midSilhouette, 0.55);
+  scene::ironFence(cr, 200, 300, layout2Feet(200) - 16, 14, palette::midSilhouette, 0.45, 0.41);
+  walkway(
+      cr, -10, kScreenW + 10, layout2Feet, [](double) { return 272.0; }, palette::pathLit,
+      rgb(0x130e20));
+  // Rocks and roots in the bank below the path.
+  for (int i = 0; i < 14; ++i) {
+    const double x = rng.uniform(100, 470);
+    const double y = rng.uniform(layout2Feet(x) + 14, 268);
+    scene::rimLit(
+        cr, [&] { ellipse(cr, x, y, rng.uniform(3, 7), rng.uniform(2, 4)); }, rgb(0x1c1530), 0.25);
+  }
+  lanternGlow(cr, kHillPivot);
+  scene::vignette(cr, 0.6);
+}
+
+void hillMask(cairo_t* cr, Rng& rng) {
+  // A broken stone wall round the pivot, a lantern on it.
+  const double top = kHillPivot.y + 6;
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_move_to(cr, -2, top - 4);
+        cairo_line_to(cr, 30, top - 2);
+        cairo_line_to(cr, 36, top + 2);
+        cairo_line_to(cr, 70, top);
+        cairo_line_to(cr, 86, top + 6);
+        cairo_line_to(cr, 112, top + 14);
+        cairo_line_to(cr, 128, top + 30);
+        cairo_line_to(cr, 136, kScreenH + 2);
+        cairo_line_to(cr, -2, kScreenH + 2);
+        cairo_close_path(cr);
+      },
+      rgb(0x2a2436), 0.6);
+  for (double y = top + 8; y < kScreenH; y += 9)
+    for (double x = (static_cast<int>(y) / 9) % 2 * 9; x < 125; x += 18)
+      segment(cr, x, y, x + 16, y, 0.8, rgb(0x141020), 0.8);
+  lantern(cr, 96, top + 3);
+  // Grass along the bottom right, below the path's feet line.
+  for (double x = 150; x < kScreenW; x += 40)
+    scene::grass(cr, rng, x, x + 30, std::max(layout2Feet(x + 30) + 6, 262.0), 0, 7,
+                 palette::nearSilhouette);
+  hangingBranches(cr, rng, 466, 64);
+}
+
+// --- Levels 5-7 and 8-10: three paths meeting (layout 3). ---
+constexpr Pivot kCrossingPivot{50, 226};
+constexpr Pivot kOverpassPivot{54, 224};
+
+// The ground shared by both layout-3 scenes: the road at 157 across the width, the descent from
+// the top right down to it, and the climb from the bottom right up to it.
+void crossingGround(cairo_t* cr, Rgb surface, Rgb body, Rgb lowBody) {
+  walkway(
+      cr, -10, kScreenW + 10, descentFeet, [](double) { return kRoadFeet; }, surface, body);
+  walkway(
+      cr, -10, kScreenW + 10, [](double) { return kRoadFeet; }, climbFeet, surface, lowBody);
+  walkway(
+      cr, 90, kScreenW + 10, climbFeet, [](double) { return 272.0; }, surface,
+      scale(lowBody, 0.75));
+}
+
+void villageScene(cairo_t* cr, Rng& rng) {
+  scene::sky(cr, rng, 150, 120);
+  scene::clouds(cr, rng, {300, 30}, 5, 10, 70);
+  scene::moon(cr, 300, 30, 13);
+  scene::ridge(cr, {{0, 60}, {100, 70}, {200, 90}, {300, 100}, {480, 120}}, 272,
+               palette::farSilhouette, 0.35);
+  scene::town(cr, rng, 0, 200, 120, 20, 44, palette::midSilhouette, 0.5);
+  scene::fog(cr, 125, 30, 0.3);
+  crossingGround(cr, palette::pathLit, rgb(0x1a1430), rgb(0x120d22));
+  // Steps cut into the descent and the climb.
+  for (double x = 120; x < kScreenW; x += 9) {
+    segment(cr, x, descentFeet(x) + 2, x + 6, descentFeet(x) + 2, 0.8, rgb(0x0c0816), 0.7);
+    segment(cr, x, climbFeet(x) + 2, x + 6, climbFeet(x) + 2, 0.8, rgb(0x0c0816), 0.7);
+  }
+  // Trees on the hill above the descent, a canal glinting below the climb.
+  scene::deadTree(cr, rng, 420, descentFeet(420) - 4, 60, palette::midSilhouette, 0.5);
+  scene::deadTree(cr, rng, 250, descentFeet(250) - 4, 70, palette::midSilhouette, 0.5);
+  for (int i = 0; i < 20; ++i) {
+    const double x = rng.uniform(200, 480), y = rng.uniform(climbFeet(x) + 30, 270);
+    segment(cr, x, y, x + rng.uniform(4, 12), y, 0.8, palette::moonGlow, 0.25);
+  }
+  // Road lamps and a low wall along the road's far side.
+  scene::rimLit(
+      cr, [&] { cairo_rectangle(cr, 0, 148, kScreenW, 3); }, rgb(0x221a36), 0.5);
+  lanternGlow(cr, kCrossingPivot);
+  scene::vignette(cr, 0.6);
+}
+
+void crates(cairo_t* cr, double x, double y, double size) {
+  scene::rimLit(
+      cr, [&] { cairo_rectangle(cr, x, y, size, size); }, rgb(0x4a3424), 0.55);
+  cairo_set_line_width(cr, 1.2);
+  setColor(cr, rgb(0x22160e));
+  cairo_rectangle(cr, x + 1.5, y + 1.5, size - 3, size - 3);
+  cairo_move_to(cr, x + 2, y + 2);
+  cairo_line_to(cr, x + size - 2, y + size - 2);
+  cairo_stroke(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + size, 0);
+  addStop(g, 0, palette::warmLight, 0.12);
+  addStop(g, 1, rgb(0x000000), 0.35);
+  cairo_set_source(cr, g);
+  cairo_rectangle(cr, x, y, size, size);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void villageMask(cairo_t* cr, Rng& rng) {
+  const Pivot p = kCrossingPivot;
+  crates(cr, -4, p.y + 6, 28);
+  crates(cr, 24, p.y + 10, 24);
+  crates(cr, 6, p.y + 34, 34);
+  crates(cr, 40, p.y + 34, 30);
+  sandbags(cr, 60, 118, p.y + 22, 3);
+  lantern(cr, 84, p.y + 18);
+  bottomBank(cr, rng, 0, 150, 262);
+  hangingBranches(cr, rng, 30, 40);
+}
+
+void overpassScene(cairo_t* cr, Rng& rng) {
+  scene::sky(cr, rng, 170, 110);
+  scene::moon(cr, 170, 28, 12);
+  // The city burns on the horizon: a low warm glow under the violet.
+  glow(cr, 380, 150, 200, rgb(0xff7030), 0.18);
+  scene::clouds(cr, rng, {170, 28}, 5, 10, 80);
+  // Ruined towers.
+  for (int i = 0; i < 12; ++i) {
+    const double x = i * 42 + rng.uniform(-6, 6), w = rng.uniform(18, 34);
+    const double top = rng.uniform(40, 110);
+    scene::rimLit(
+        cr,
+        [&] {
+          cairo_move_to(cr, x, 200);
+          cairo_line_to(cr, x, top + rng.uniform(0, 8));
+          cairo_line_to(cr, x + w * 0.4, top);
+          cairo_line_to(cr, x + w * 0.6, top + rng.uniform(4, 14));
+          cairo_line_to(cr, x + w, top + rng.uniform(0, 10));
+          cairo_line_to(cr, x + w, 200);
+          cairo_close_path(cr);
+        },
+        palette::farSilhouette, 0.3);
+    for (double wy = top + 8; wy < 190; wy += 10)
+      if (rng.uniform(0, 1) < 0.25) {
+        setColor(cr, rgb(0xff8a40), rng.uniform(0.25, 0.6));
+        cairo_rectangle(cr, std::round(x + w * 0.3), std::round(wy), 3, 4);
+        cairo_fill(cr);
+      }
+  }
+  scene::fog(cr, 140, 50, 0.22);
+  crossingGround(cr, rgb(0x46405c), rgb(0x1c1830), rgb(0x100c1c));
+  // Crash barriers along the road and the ramp, lane marks on the deck.
+  for (double x = 0; x < kScreenW; x += 16) {
+    segment(cr, x, kRoadFeet - 9, x, kRoadFeet - 2, 1.4, rgb(0x2a2440));
+    segment(cr, x + 3, kRoadFeet + 4, x + 10, kRoadFeet + 4, 1.2, rgb(0xb0a870), 0.35);
+  }
+  segment(cr, 0, kRoadFeet - 8, kScreenW, kRoadFeet - 8, 2, rgb(0x3a3454));
+  // The broken upper deck's edge: rebar sticking out along the descent.
+  for (double x = 140; x < kScreenW; x += 23)
+    segment(cr, x, descentFeet(x) + 8, x + 5, descentFeet(x) + 16, 0.8, rgb(0x5a5068), 0.7);
+  // Pillars holding the road over the climb.
+  for (double x : {300.0, 420.0}) {
+    scene::rimLit(
+        cr, [&] { cairo_rectangle(cr, x, kRoadFeet + 8, 14, climbFeet(x) - kRoadFeet - 8); },
+        rgb(0x1a1628), 0.3);
+  }
+  lanternGlow(cr, kOverpassPivot);
+  scene::vignette(cr, 0.6);
+}
+
+void overpassMask(cairo_t* cr, Rng& rng) {
+  const Pivot p = kOverpassPivot;
+  // The back of a wrecked car, the player crouched behind it.
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_move_to(cr, -4, p.y + 8);
+        cairo_curve_to(cr, 20, p.y + 2, 50, p.y + 4, 70, p.y + 10);
+        cairo_line_to(cr, 112, p.y + 20);
+        cairo_curve_to(cr, 124, p.y + 24, 126, p.y + 36, 122, p.y + 44);
+        cairo_line_to(cr, -4, p.y + 48);
+        cairo_close_path(cr);
+      },
+      rgb(0x3a3448), 0.6);
+  setColor(cr, rgb(0x141020));
+  cairo_move_to(cr, 72, p.y + 12);
+  cairo_line_to(cr, 106, p.y + 21);
+  cairo_line_to(cr, 98, p.y + 24);
+  cairo_line_to(cr, 70, p.y + 17);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  setColor(cr, palette::blood, 0.9);  // a cracked tail light
+  cairo_rectangle(cr, 112, p.y + 28, 8, 5);
+  cairo_fill(cr);
+  scene::rimLit(
+      cr, [&] { ellipse(cr, 84, p.y + 46, 13, 13); }, rgb(0x0a0810), 0.5);
+  setColor(cr, rgb(0x3a3448));
+  cairo_arc(cr, 84, p.y + 46, 5, 0, 2 * M_PI);
+  cairo_fill(cr);
+  lantern(cr, 30, p.y + 6);
+  bottomBank(cr, rng, 0, 160, 262);
+  // A bent road sign hanging into the top left corner.
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_rectangle(cr, 10, -2, 3, 24);
+        cairo_move_to(cr, 0, 18);
+        cairo_line_to(cr, 52, 24);
+        cairo_line_to(cr, 50, 40);
+        cairo_line_to(cr, -2, 34);
+        cairo_close_path(cr);
+      },
+      rgb(0x1e3a2a), 0.5);
+  setColor(cr, rgb(0xc8d0c0), 0.5);
+  segment(cr, 8, 28, 40, 31, 1.5, rgb(0xc8d0c0), 0.5);
+}
+
+struct Level {
+  int folder;
+  const char* mask;
+  Pivot pivot;
+  std::uint64_t seed;
+  void (*scene)(cairo_t*, Rng&);
+  void (*cover)(cairo_t*, Rng&);
+};
+
+const Level kLevels[] = {
+    {1, "cache.png", kStreetPivot, 0x1001, streetScene, streetMask},
+    {2, "cache.png", kHillPivot, 0x2002, hillScene, hillMask},
+    {5, "cache.png", kCrossingPivot, 0x5005, villageScene, villageMask},
+    {8, "Cache.png", kOverpassPivot, 0x8008, overpassScene, overpassMask},
+};
+
+// The campaign: one kind on the street, then the hill with more kinds, then the crossing paths,
+// and all four kinds at the overpass for the last three.
+struct Description {
+  int layout, kinds;
+  Pivot pivot;
+};
+const Description kCampaign[10] = {
+    {1, 1, kStreetPivot},   {2, 2, kHillPivot},     {2, 2, kHillPivot},     {2, 3, kHillPivot},
+    {3, 3, kCrossingPivot}, {3, 3, kCrossingPivot}, {3, 4, kCrossingPivot}, {3, 4, kOverpassPivot},
+    {3, 4, kOverpassPivot}, {3, 4, kOverpassPivot},
+};
+
+}  // namespace
+
+void drawLevels(const std::filesystem::path& outDir) {
+  for (const Level& level : kLevels) {
+    const auto folder = outDir / "Niveaux" / std::to_string(level.folder);
+    Rng rng(level.seed);
+    Surface back = makeSurface(kScreenW, kScreenH);
+    level.scene(makeContext(back).get(), rng);
+    writeJpeg(back, folder / "Background.jpg", 92);
+    Surface mask = makeSurface(kScreenW, kScreenH);
+    level.cover(makeContext(mask).get(), rng);
+    writePng(mask, folder / level.mask);
+  }
+  for (int n = 1; n <= 10; ++n) {
+    const Description& d = kCampaign[n - 1];
+    writeText(std::to_string(d.layout) + "\n" + std::to_string(d.kinds) + "\n" +
+                  std::to_string(d.pivot.x) + "\n" + std::to_string(d.pivot.y) + "\n",
+              outDir / "Niveaux" / std::to_string(n) / "infos.txt");
+  }
+}
+
+}  // namespace assetgen
