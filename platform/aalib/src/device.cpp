@@ -53,7 +53,7 @@ std::unique_ptr<Device> Device::open() {
     return nullptr;
   }
   Mix_AllocateChannels(kOutputs);
-  return std::unique_ptr<Device>(new Device);  // private constructor: make_unique can't reach it
+  return std::make_unique<Device>(Opened{});
 }
 
 Device::~Device() {
@@ -65,7 +65,7 @@ Device::~Device() {
 }
 
 std::unique_ptr<DeviceSound> DeviceSound::load(SoundKind kind, const char* path, bool streamed) {
-  std::unique_ptr<DeviceSound> sound(new DeviceSound);  // private constructor, as above
+  auto sound = std::make_unique<DeviceSound>(Loading{});
   if (streamed) {
     // The type is the channel's kind: SDL2_mixer must not guess another decoder from the content.
     SDL_RWops* file = SDL_RWFromFile(path, "rb");

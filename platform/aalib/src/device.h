@@ -17,24 +17,27 @@ inline constexpr int kOutputs = 8;
 
 // The open device: SDL's audio subsystem and SDL2_mixer with kOutputs mixing channels.
 class Device {
+  struct Opened {};  // the key to the constructor: only open() has it
+
  public:
   // nullptr when playback can't be set up (no audio driver, no device).
   static std::unique_ptr<Device> open();
+  explicit Device(Opened) {}
   ~Device();
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
-
- private:
-  Device() = default;
 };
 
 // One loaded sound as the device holds it: decoded in memory (a Mix_Chunk played on one of the
 // outputs) or streamed from its file (a Mix_Music on SDL2_mixer's single music stream).
 // Destroying it silences it first.
 class DeviceSound {
+  struct Loading {};  // the key to the constructor: only load() has it
+
  public:
   // nullptr when SDL2_mixer can't load the file.
   static std::unique_ptr<DeviceSound> load(SoundKind kind, const char* path, bool streamed);
+  explicit DeviceSound(Loading) {}
   ~DeviceSound();
   DeviceSound(const DeviceSound&) = delete;
   DeviceSound& operator=(const DeviceSound&) = delete;
@@ -52,7 +55,6 @@ class DeviceSound {
     void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
   };
 
-  DeviceSound() = default;
   void startMusic(uint64_t positionUs, bool loop);
   void startChunk(int output, uint64_t positionUs, bool loop);
   // The chunk to play so that it starts at byte offset: the chunk itself at 0, else a view of its
