@@ -291,6 +291,9 @@ constexpr Pivot kOverpassPivot{54, 224};
 // The ground shared by both layout-3 scenes: the road at 157 across the width, the descent from
 // the top right down to it, and the climb from the bottom right up to it.
 void crossingGround(cairo_t* cr, Rgb surface, Rgb body, Rgb lowBody) {
+  setColor(cr, scale(lowBody, 0.8));
+  cairo_rectangle(cr, 0, kRoadFeet, kScreenW, kScreenH - kRoadFeet);
+  cairo_fill(cr);
   walkway(
       cr, -10, kScreenW + 10, descentFeet, [](double) { return kRoadFeet; }, surface, body);
   walkway(
@@ -314,6 +317,12 @@ void villageScene(cairo_t* cr, Rng& rng) {
     segment(cr, x, descentFeet(x) + 2, x + 6, descentFeet(x) + 2, 0.8, rgb(0x0c0816), 0.7);
     segment(cr, x, climbFeet(x) + 2, x + 6, climbFeet(x) + 2, 0.8, rgb(0x0c0816), 0.7);
   }
+  // Stone courses in the wall under the road, down to the climb.
+  for (double y = kRoadFeet + 14; y < kScreenH; y += 8)
+    for (double x = (static_cast<int>(y) / 8) % 2 * 10; x < kScreenW; x += 20)
+      if (y < climbFeet(x) - 2) segment(cr, x, y, x + 17, y, 0.7, rgb(0x0a0714), 0.7);
+  for (double x = 130; x < kScreenW; x += 36)
+    scene::grass(cr, rng, x, x + 24, descentFeet(x + 24) + 12, 0, 5, rgb(0x120c20));
   // Trees on the hill above the descent, a canal glinting below the climb.
   scene::deadTree(cr, rng, 420, descentFeet(420) - 4, 60, palette::midSilhouette, 0.5);
   scene::deadTree(cr, rng, 250, descentFeet(250) - 4, 70, palette::midSilhouette, 0.5);
@@ -395,6 +404,15 @@ void overpassScene(cairo_t* cr, Rng& rng) {
     segment(cr, x + 3, kRoadFeet + 4, x + 10, kRoadFeet + 4, 1.2, rgb(0xb0a870), 0.35);
   }
   segment(cr, 0, kRoadFeet - 8, kScreenW, kRoadFeet - 8, 2, rgb(0x3a3454));
+  // Girders under the broken upper deck.
+  for (double off = 14; off < 60; off += 14) {
+    cairo_move_to(cr, 120, std::min(kRoadFeet - 10, descentFeet(120) + off));
+    for (double x = 120; x <= kScreenW; x += 8)
+      cairo_line_to(cr, x, std::min(kRoadFeet - 10, descentFeet(x) + off));
+    cairo_set_line_width(cr, 1);
+    setColor(cr, rgb(0x0c0a16), 0.8);
+    cairo_stroke(cr);
+  }
   // The broken upper deck's edge: rebar sticking out along the descent.
   for (double x = 140; x < kScreenW; x += 23)
     segment(cr, x, descentFeet(x) + 8, x + 5, descentFeet(x) + 16, 0.8, rgb(0x5a5068), 0.7);
