@@ -44,8 +44,8 @@ struct Placed {
   }
 };
 
-// Room for the label under the sheet's font: about 6 px a character at size 11.
-constexpr int kLabelCharW = 6;
+// Room for the label under the sheet's font: about 7 px a character at size 11.
+constexpr int kLabelCharW = 7;
 
 // Packs the pictures left to right in rows of kSheetW; returns the sheet height.
 int layout(std::vector<Placed>& items) {
