@@ -29,6 +29,8 @@ class Runtime {
   // Microseconds since the program started: the real clock in a window, a virtual one headless.
   virtual uint64_t nowUs() = 0;
   // Returns at the start of the next tick (vertical blank, blocking pad read).
+  // waitNextTick, delayUs and exitGame may end the run by unwinding the caller's stack (the host
+  // throws its own type there), so no function that calls them may be noexcept.
   virtual void waitNextTick() = 0;
   // Moves the clock on by us microseconds.
   virtual void delayUs(uint64_t us) = 0;

@@ -1,0 +1,155 @@
+// Keyboard and gamepad mapping of the window, on SDL's dummy video driver and a virtual gamepad,
+// so it runs without a display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <pspctrl.h>
+
+#include "window.h"
+
+namespace host {
+namespace {
+
+class Devices : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The dummy window never has focus, and SDL ignores gamepads of a window without it.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    std::string error;
+    window = Window::open({.scale = 1, .fullscreen = false}, error);
+    ASSERT_TRUE(window) << error;
+  }
+
+  void TearDown() override {
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  }
+
+  Display::Requests press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    return window->pump();
+  }
+
+  std::unique_ptr<Window> window;
+};
+
+TEST_F(Devices, EveryKeySetsItsOneButtonForAtLeastOneSample) {
+  const std::pair<SDL_Keycode, unsigned> keys[] = {
+      {SDLK_UP, PSP_CTRL_UP},
+      {SDLK_DOWN, PSP_CTRL_DOWN},
+      {SDLK_LEFT, PSP_CTRL_LEFT},
+      {SDLK_RIGHT, PSP_CTRL_RIGHT},
+      {SDLK_x, PSP_CTRL_CROSS},
+      {SDLK_SPACE, PSP_CTRL_CROSS},
+      {SDLK_RETURN, PSP_CTRL_CROSS},
+      {SDLK_c, PSP_CTRL_CIRCLE},
+      {SDLK_BACKSPACE, PSP_CTRL_CIRCLE},
+      {SDLK_s, PSP_CTRL_SQUARE},
+      {SDLK_r, PSP_CTRL_SQUARE},
+      {SDLK_t, PSP_CTRL_TRIANGLE},
+      {SDLK_TAB, PSP_CTRL_TRIANGLE},
+      {SDLK_ESCAPE, PSP_CTRL_START},
+      {SDLK_p, PSP_CTRL_START},
+      {SDLK_RSHIFT, PSP_CTRL_SELECT},
+      {SDLK_q, PSP_CTRL_LTRIGGER},
+      {SDLK_e, PSP_CTRL_RTRIGGER},
+      {SDLK_a, 0},
+      {SDLK_LSHIFT, 0},
+  };
+  for (const auto& [key, button] : keys) {
+    press(key);
+    EXPECT_EQ(window->devicePad().buttons, button) << SDL_GetKeyName(key);
+    EXPECT_EQ(window->devicePad().buttons, 0u) << "a tap shows once: " << SDL_GetKeyName(key);
+  }
+}
+
+TEST_F(Devices, WindowKeysAskTheHostAndPressNoButton) {
+  EXPECT_TRUE(press(SDLK_F12).screenshot);
+  EXPECT_FALSE(press(SDLK_F11).screenshot);
+  EXPECT_FALSE(press(SDLK_RETURN, KMOD_LALT).close);
+  EXPECT_EQ(window->devicePad().buttons, 0u) << "Alt+Enter toggles full screen, not CROSS";
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_TRUE(window->pump().close);
+}
+
+TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  window->pump();  // plugged in
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_TRUE(stick) << SDL_GetError();
+
+  const std::pair<SDL_GameControllerButton, unsigned> buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, PSP_CTRL_CROSS},
+      {SDL_CONTROLLER_BUTTON_B, PSP_CTRL_CIRCLE},
+      {SDL_CONTROLLER_BUTTON_X, PSP_CTRL_SQUARE},
+      {SDL_CONTROLLER_BUTTON_Y, PSP_CTRL_TRIANGLE},
+      {SDL_CONTROLLER_BUTTON_START, PSP_CTRL_START},
+      {SDL_CONTROLLER_BUTTON_BACK, PSP_CTRL_SELECT},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PSP_CTRL_LTRIGGER},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PSP_CTRL_RTRIGGER},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, PSP_CTRL_UP},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PSP_CTRL_DOWN},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PSP_CTRL_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PSP_CTRL_RIGHT},
+  };
+  for (const auto& [button, pad] : buttons) {
+    SDL_JoystickSetVirtualButton(stick, button, 1);
+    window->pump();
+    EXPECT_EQ(window->devicePad().buttons, pad) << "held, button " << button;
+    EXPECT_EQ(window->devicePad().buttons, pad) << "still held, button " << button;
+    SDL_JoystickSetVirtualButton(stick, button, 0);
+    window->pump();
+    EXPECT_EQ(window->devicePad().buttons, 0u) << "released, button " << button;
+  }
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  window->pump();
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+  window->pump();
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_CROSS}) << "a tap between samples";
+
+  const struct {
+    Sint16 x, y;
+    uint8_t lx, ly;
+  } sticks[] = {{-32768, 32767, 0, 255}, {0, 0, 128, 128}, {32767, -32768, 255, 0}};
+  for (const auto& s : sticks) {
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, s.x);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, s.y);
+    window->pump();
+    const rt::PadState pad = window->devicePad();
+    EXPECT_EQ(pad.lx, s.lx) << s.x;
+    EXPECT_EQ(pad.ly, s.ly) << s.y;
+  }
+
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  window->pump();
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  window->pump();  // unplugged
+  const rt::PadState unplugged = window->devicePad();
+  EXPECT_EQ(unplugged.lx, 128) << "an unplugged pad leaves the stick centred";
+  window->devicePad();
+  EXPECT_EQ(window->devicePad().buttons, 0u);
+}
+
+}  // namespace
+}  // namespace host
