@@ -28,7 +28,7 @@ std::string marked(const char* label) {
   return std::string("-> ") + label + " <-";
 }
 
-void drawLabels(IntraFont* font, std::initializer_list<const char*> labels, int selected,
+void drawLabels(IntraFont* font, std::span<const char* const> labels, int selected,
                 const std::string& markedLabel) {
   int row = 0;
   for (const char* label : labels) {
@@ -43,10 +43,10 @@ void drawLabels(IntraFont* font, std::initializer_list<const char*> labels, int 
 
 }  // namespace
 
-int makeMenu(Image* background, IntraFont* font, std::initializer_list<const char*> labels) {
+int makeMenu(Image* background, IntraFont* font, std::span<const char* const> labels) {
   if (labels.size() == 0) return 0;
   const int count = static_cast<int>(labels.size());
-  std::string markedLabel = marked(*labels.begin());
+  std::string markedLabel = marked(labels.front());
 
   SceCtrlData previous{};
   sceCtrlReadBufferPositive(&previous, 1);
@@ -63,11 +63,11 @@ int makeMenu(Image* background, IntraFont* font, std::initializer_list<const cha
     // DOWN before UP: both in one frame cancel out, except on the last label.
     if (newlyPressed(current, previous, PSP_CTRL_DOWN)) {
       if (selected < count - 1) ++selected;
-      markedLabel = marked(labels.begin()[selected]);
+      markedLabel = marked(labels[selected]);
     }
     if (newlyPressed(current, previous, PSP_CTRL_UP)) {
       if (selected > 0) --selected;
-      markedLabel = marked(labels.begin()[selected]);
+      markedLabel = marked(labels[selected]);
     }
     // The frame in which the choice is made is never shown.
     if (newlyPressed(current, previous, PSP_CTRL_CROSS)) return selected + 1;

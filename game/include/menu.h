@@ -3,10 +3,15 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include <ge.h>
 
 // Runs the menu until a label is chosen and returns its 1-based position. background may be
 // null (labels on the cleared screen). The label texts are not copied: they must stay valid for
 // the whole call. With no label there is nothing to choose and 0 comes back at once.
-int makeMenu(Image* background, IntraFont* font, std::initializer_list<const char*> labels);
+int makeMenu(Image* background, IntraFont* font, std::span<const char* const> labels);
+
+inline int makeMenu(Image* background, IntraFont* font, std::initializer_list<const char*> labels) {
+  return makeMenu(background, font, std::span(labels.begin(), labels.size()));
+}

@@ -1,0 +1,176 @@
+#include "game_support.h"
+
+#include <map>
+
+namespace gametest {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kStartupImages = {
+    "Images/main.png",
+    "Images/chargement.png",
+    "Splash/kestrin.png",
+    "Splash/valmoor.png",
+    "Splash/tarsque.png",
+    "Images/touches.png",
+    "Armes/357magnum.png",
+    "Armes/uzi.png",
+    "Armes/m16.png",
+    "Armes/machinegun.png",
+    "Ennemis/basic.png",
+    "Ennemis/prof.png",
+    "Ennemis/female.png",
+    "Ennemis/hardone.png",
+    "Niveaux/1/Background.jpg",
+    "Niveaux/1/cache.png",
+    "Niveaux/2/Background.jpg",
+    "Niveaux/2/cache.png",
+    "Niveaux/5/Background.jpg",
+    "Niveaux/5/cache.png",
+    "Niveaux/8/Background.jpg",
+    "Niveaux/8/Cache.png",
+    "Images/death.png",
+    "Images/magazine.png",
+    "Images/tir.png",
+};
+
+namespace {
+
+bool listed(const std::vector<std::string>& list, const std::string& file) {
+  for (const auto& entry : list) {
+    if (entry == file) return true;
+  }
+  return false;
+}
+
+void copyInto(const fs::path& from, const TempDataDir& dir, const std::string& file) {
+  fs::create_directories((dir / file).parent_path());
+  fs::copy_file(from, dir / file);
+}
+
+}  // namespace
+
+StartupData::StartupData(const std::vector<std::string>& without) {
+  for (const auto& image : kStartupImages) {
+    if (!listed(without, image)) copyInto(testsupport::repoDataDir() / image, dir, image);
+  }
+  for (const std::string sound : {"Sounds/music.mp3", "Sounds/tir.wav"}) {
+    if (!listed(without, sound)) {
+      copyInto(fs::path(GAME_FIXTURES) / fs::path(sound).filename(), dir, sound);
+    }
+  }
+}
+
+RunResult runEntry(const TempDataDir& data, const std::string& script, host::Entry entry,
+                   std::optional<uint64_t> ticks) {
+  host::HeadlessRun run;
+  run.dataDir = data.path().string();
+  run.inputScript = script;
+  run.ticks = ticks;
+  const host::HeadlessResult result = host::runHeadless(run, entry);
+  return {result.status, testsupport::parseTrace(result.trace)};
+}
+
+std::vector<std::vector<TraceRecord>> shownFrames(const std::vector<TraceRecord>& trace) {
+  std::vector<std::vector<TraceRecord>> frames;
+  std::vector<TraceRecord> frame;
+  for (const auto& record : trace) {
+    if (record.op() == "swap") {
+      frames.push_back(std::move(frame));
+      frame.clear();
+    } else if (record.op() != "audio") {
+      frame.push_back(record);
+    }
+  }
+  return frames;
+}
+
+std::vector<TraceRecord> unshownTail(const std::vector<TraceRecord>& trace) {
+  std::vector<TraceRecord> tail;
+  for (const auto& record : trace) {
+    if (record.op() == "swap") {
+      tail.clear();
+    } else if (record.op() != "audio") {
+      tail.push_back(record);
+    }
+  }
+  return tail;
+}
+
+std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const std::string& text,
+                                  const std::string& color) {
+  std::vector<TraceRecord> found;
+  for (const auto& record : records) {
+    if (record.op() == "print" && record.str("text") == text && record.str("color") == color) {
+      found.push_back(record);
+    }
+  }
+  return found;
+}
+
+IntraFont* loadSystemFont() {
+  IntraFont* font = geLoadIntraFont("flash0:/font/ltn8.pgf");
+  geIntraFontSize(font, 13);
+  geIntraFontShadowColor(font, 0);
+  return font;
+}
+
+int textWidth(const std::string& text, int px) {
+  IntraFont* font = loadSystemFont();
+  geIntraFontSize(font, px);
+  const int width = geFontTextWidth(font, text.c_str());
+  geFreeIntraFont(font);
+  return width;
+}
+
+std::string pressAt(uint64_t tick, const std::string& buttons) {
+  return std::to_string(tick) + " " + buttons + "\n" + std::to_string(tick + 2) + "\n";
+}
+
+namespace {
+
+std::vector<ImageEvent> events;
+std::map<const Image*, std::string> loadedFrom;
+
+}  // namespace
+
+void clearImageEvents() {
+  events.clear();
+  loadedFrom.clear();
+}
+
+std::vector<ImageEvent> imageEvents() {
+  return events;
+}
+
+std::vector<std::string> paths(const std::vector<ImageEvent>& list, ImageEvent::Kind kind) {
+  std::vector<std::string> found;
+  for (const auto& event : list) {
+    if (event.kind == kind) found.push_back(event.path);
+  }
+  return found;
+}
+
+}  // namespace gametest
+
+// The test link wraps the graphics kit's image load and free (-Wl,--wrap) so that the tests can
+// see which images the game loads and releases, and how often.
+extern "C" {
+Image* __real__Z11geLoadImagePKc(const char* path);
+void __real__Z11geFreeImageP5Image(Image* image);
+
+Image* __wrap__Z11geLoadImagePKc(const char* path) {
+  Image* image = __real__Z11geLoadImagePKc(path);
+  gametest::loadedFrom[image] = path;
+  gametest::events.push_back({gametest::ImageEvent::kLoad, path});
+  return image;
+}
+
+void __wrap__Z11geFreeImageP5Image(Image* image) {
+  if (image != nullptr) {
+    gametest::events.push_back({gametest::ImageEvent::kFree, gametest::loadedFrom[image]});
+    gametest::loadedFrom.erase(image);
+  }
+  __real__Z11geFreeImageP5Image(image);
+}
+}

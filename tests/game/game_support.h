@@ -1,0 +1,66 @@
+// What the game's tests share: a data folder with the start-up's assets, headless runs of an
+// entry with its trace split into frames, the system font, and a record of image loads and frees.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <ge.h>
+
+#include "host.h"
+#include "temp_data_dir.h"
+#include "trace_record.h"
+
+namespace gametest {
+
+using testsupport::TempDataDir;
+using testsupport::TraceRecord;
+
+// Every image the start-up loads, as the repository's data/ holds them.
+extern const std::vector<std::string> kStartupImages;
+
+// A data folder with kStartupImages and this folder's small music and shot sound, leaving out
+// the files named in without.
+struct StartupData {
+  explicit StartupData(const std::vector<std::string>& without = {});
+  TempDataDir dir;
+};
+
+struct RunResult {
+  int status = 0;
+  std::vector<TraceRecord> trace;
+};
+
+// Runs entry headless on the folder with the input script, until it ends or tick ticks.
+RunResult runEntry(const TempDataDir& data, const std::string& script, host::Entry entry,
+                   std::optional<uint64_t> ticks = std::nullopt);
+
+// The records drawn into each frame that was shown, one vector a swap.
+std::vector<std::vector<TraceRecord>> shownFrames(const std::vector<TraceRecord>& trace);
+// The records after the last swap: drawn but never shown.
+std::vector<TraceRecord> unshownTail(const std::vector<TraceRecord>& trace);
+// The prints of exactly this text in its own colour (not the border copies), in order.
+std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const std::string& text,
+                                  const std::string& color);
+
+// The system font as the game loads it, at size 13 with no shadow.
+IntraFont* loadSystemFont();
+// The width of text in the system font at size px, measured outside any run.
+int textWidth(const std::string& text, int px);
+
+// The script line holding buttons for the two ticks from tick on, then releasing them.
+std::string pressAt(uint64_t tick, const std::string& buttons);
+
+// Loads and frees of images by the game, as the test link routes them through here.
+struct ImageEvent {
+  enum Kind { kLoad, kFree } kind;
+  std::string path;  // as loaded, for a free the path its handle was loaded from
+};
+void clearImageEvents();
+std::vector<ImageEvent> imageEvents();
+std::vector<std::string> paths(const std::vector<ImageEvent>& events, ImageEvent::Kind kind);
+
+}  // namespace gametest
