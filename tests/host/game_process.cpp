@@ -16,9 +16,12 @@ std::string quoted(const std::string& arg) {
 
 }  // namespace
 
-ProcessResult runGame(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+ProcessResult runGame(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      const std::vector<std::string>& env) {
   const std::filesystem::path errFile = cwd / "stderr.txt";
-  std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(HOST_TEST_GAME);
+  std::string command = "cd " + quoted(cwd.string()) + " && env ";
+  for (const auto& e : env) command += quoted(e) + " ";
+  command += quoted(HOST_TEST_GAME);
   for (const auto& a : args) command += " " + quoted(a);
   command += " 2>" + quoted(errFile.string()) + " >/dev/null";
   const int raw = std::system(command.c_str());

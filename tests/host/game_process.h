@@ -10,8 +10,10 @@ struct ProcessResult {
   std::string err;  // what it wrote on stderr
 };
 
-// Runs HOST_TEST_GAME with args in the folder cwd and waits for it.
-ProcessResult runGame(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+// Runs HOST_TEST_GAME with args in the folder cwd, with env ("NAME=value") added to its
+// environment, and waits for it.
+ProcessResult runGame(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      const std::vector<std::string>& env = {});
 
 // The lines of text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);
