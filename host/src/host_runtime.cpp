@@ -53,6 +53,8 @@ rt::PadState HostRuntime::pad() {
   sampledTick_ = tick;
   if (setup_.record && sample_ != recorded_) {
     setup_.record->write(formatPadChange({tick, sample_}));
+    // Changes are few, and a recording is most wanted after a crash: each goes out at once.
+    setup_.record->flush();
     recorded_ = sample_;
   }
   return sample_;
