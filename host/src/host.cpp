@@ -71,8 +71,9 @@ class SignalWatch {
 // The game's relative paths work from its folder; the caller's folder comes back at the end.
 class WorkingFolder {
  public:
-  explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
-    fs::current_path(folder);
+  // ec tells whether the change worked.
+  WorkingFolder(const fs::path& folder, std::error_code& ec) : previous_(fs::current_path()) {
+    fs::current_path(folder, ec);
   }
   ~WorkingFolder() {
     std::error_code ec;
@@ -122,7 +123,12 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
     window = Window::open(session.window, error);
     if (!window) return kNoWindow;
   }
-  WorkingFolder folder(session.dataDir);
+  std::error_code ec;
+  WorkingFolder folder(session.dataDir, ec);
+  if (ec) {
+    error = "--data-dir: cannot enter \"" + session.dataDir.string() + "\": " + ec.message();
+    return kBadUsage;
+  }
 
   RuntimeSetup setup;
   if (session.headless) {
