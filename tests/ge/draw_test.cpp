@@ -113,6 +113,17 @@ TEST_F(DrawTest, QuarterTurnsMoveWholePixelsAboutTheCentre) {
   }
 }
 
+// Like a gun sprite: the grip at the centre, the left half clear.
+TEST_F(DrawTest, TurnedSpritesKeepAllTheirInk) {
+  Image* gun = load(pictureOf(8, 2, [](int x, int y) { return x < 4 ? 0u : letter(x - 4, y); }));
+  clearTo(kOpaqueBlack);
+  geDrawImageRotated(10, 10, gun, 1, 90.0f);
+  expectFrame([](int x, int y) {
+    const int dx = x - 9, dy = y - 6;
+    return dx >= 0 && dx < 2 && dy >= 0 && dy < 4 ? letter(3 - dy, dx) : kOpaqueBlack;
+  });
+}
+
 TEST_F(DrawTest, UncentredRotationTakesTheTopLeftOfTheUnturnedPicture) {
   Image* image = load(pictureOf(4, 2, letter));
   clearTo(kOpaqueBlack);

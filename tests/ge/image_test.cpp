@@ -148,7 +148,12 @@ TEST_F(ImageTest, AlphaBlendsOverTheFrameUnlessBlendIsOff) {
 // Every screen pixel is checked against the plain definition of a clipped copy.
 TEST_F(ImageTest, BlitsClipToTheSourceAndEveryScreenEdge) {
   constexpr int kW = 5, kH = 4;
-  Image* image = load(pictureOf(kW, kH, byPosition));
+  // Opaque, and with a clear rim that blending must leave out.
+  const auto rimmed = [](int x, int y) {
+    return x == 0 || y == 0 || x == kW - 1 ? 0x00ffffffu : byPosition(x, y);
+  };
+  Image* opaque = load(pictureOf(kW, kH, byPosition));
+  Image* sprite = load(pictureOf(kW, kH, rimmed));
   struct Case {
     int x, y, sx, sy, w, h;
   };
@@ -174,17 +179,22 @@ TEST_F(ImageTest, BlitsClipToTheSourceAndEveryScreenEdge) {
   };
   constexpr uint32_t kBackground = 0xff202020;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " from " << c.sx << "," << c.sy
-                                    << " size " << c.w << "x" << c.h);
-    clearTo(kBackground);
-    geBlitImage(c.x, c.y, image, c.sx, c.sy, c.w, c.h, 1);
-    expectFrame([&](int x, int y) {
-      const int64_t dx = int64_t{x} - c.x, dy = int64_t{y} - c.y;
-      const int64_t ix = c.sx + dx, iy = c.sy + dy;
-      const bool copied =
-          dx >= 0 && dx < c.w && dy >= 0 && dy < c.h && ix >= 0 && ix < kW && iy >= 0 && iy < kH;
-      return copied ? byPosition(static_cast<int>(ix), static_cast<int>(iy)) : kBackground;
-    });
+    for (Image* image : {opaque, sprite}) {
+      SCOPED_TRACE(testing::Message()
+                   << (image == opaque ? "opaque " : "sprite ") << c.x << "," << c.y << " from "
+                   << c.sx << "," << c.sy << " size " << c.w << "x" << c.h);
+      clearTo(kBackground);
+      geBlitImage(c.x, c.y, image, c.sx, c.sy, c.w, c.h, 1);
+      expectFrame([&](int x, int y) {
+        const int64_t dx = int64_t{x} - c.x, dy = int64_t{y} - c.y;
+        const int64_t ix = c.sx + dx, iy = c.sy + dy;
+        const bool inside =
+            dx >= 0 && dx < c.w && dy >= 0 && dy < c.h && ix >= 0 && ix < kW && iy >= 0 && iy < kH;
+        const int px = static_cast<int>(ix), py = static_cast<int>(iy);
+        const bool clear = image == sprite && (rimmed(px, py) >> 24) == 0;
+        return inside && !clear ? byPosition(px, py) : kBackground;
+      });
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -21,13 +22,13 @@ struct Span {
   int64_t len;
 };
 
-// Cuts a span to [0, srcLimit) in the source and [0, dstLimit) on the screen.
-bool clipSpan(Span& s, int64_t srcLimit, int64_t dstLimit) {
-  const int64_t skip = std::max({int64_t{0}, -s.src, -s.dst});
+// Cuts a span to [srcBegin, srcEnd) in the source and [0, dstEnd) on the screen.
+bool clipSpan(Span& s, int64_t srcBegin, int64_t srcEnd, int64_t dstEnd) {
+  const int64_t skip = std::max({int64_t{0}, srcBegin - s.src, -s.dst});
   s.src += skip;
   s.dst += skip;
   s.len -= skip;
-  s.len = std::min({s.len, srcLimit - s.src, dstLimit - s.dst});
+  s.len = std::min({s.len, srcEnd - s.src, dstEnd - s.dst});
   return s.len > 0;
 }
 
@@ -35,8 +36,8 @@ bool clipSpan(Span& s, int64_t srcLimit, int64_t dstLimit) {
 bool clipToScreen(int64_t& x, int64_t& y, int64_t& w, int64_t& h) {
   Span across{x, x, w};
   Span down{y, y, h};
-  if (!clipSpan(across, rt::kScreenWidth, rt::kScreenWidth) ||
-      !clipSpan(down, rt::kScreenHeight, rt::kScreenHeight)) {
+  if (!clipSpan(across, 0, rt::kScreenWidth, rt::kScreenWidth) ||
+      !clipSpan(down, 0, rt::kScreenHeight, rt::kScreenHeight)) {
     return false;
   }
   x = across.dst;
@@ -66,18 +67,21 @@ void composite(pixman_op_t op, pixman_image_t* source, int64_t sx, int64_t sy, i
                            static_cast<int32_t>(h));
 }
 
+// Blending leaves the frame as it is wherever the source is clear, so only its ink is copied.
 void blit(int64_t x, int64_t y, const Image& image, int64_t sx, int64_t sy, int64_t w, int64_t h,
           bool blend) {
+  const GeImageData& data = *image.data;
+  const bool over = blend && !data.opaque;
+  const InkBox whole{0, 0, image.width, image.height};
+  const InkBox& source = over ? data.ink : whole;
   Span across{x, sx, w};
   Span down{y, sy, h};
-  if (!clipSpan(across, image.width, rt::kScreenWidth) ||
-      !clipSpan(down, image.height, rt::kScreenHeight)) {
+  if (!clipSpan(across, source.left, source.right, rt::kScreenWidth) ||
+      !clipSpan(down, source.top, source.bottom, rt::kScreenHeight)) {
     return;
   }
-  const GeImageData& data = *image.data;
-  const pixman_op_t op = (blend && !data.opaque) ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
-  composite(op, data.pixels.get(), across.src, down.src, across.dst, down.dst, across.len,
-            down.len);
+  composite(over ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, data.pixels.get(), across.src, down.src,
+            across.dst, down.dst, across.len, down.len);
 }
 
 std::string angleJson(float degrees) {
@@ -104,37 +108,60 @@ Turn turnFor(double degrees) {
   return {std::cos(radians), std::sin(radians)};
 }
 
-// Screen y grows downwards, so a counter-clockwise turn on screen takes the image's (u, v) to
-// (u cos + v sin, -u sin + v cos); pixman wants the way back, from screen to image.
-void rotate(double centreX, double centreY, const Image& image, Turn turn) {
-  const double halfW = image.width / 2.0;
-  const double halfH = image.height / 2.0;
-  const double extentX = std::abs(turn.cos) * halfW + std::abs(turn.sin) * halfH;
-  const double extentY = std::abs(turn.sin) * halfW + std::abs(turn.cos) * halfH;
-  // One pixel more on each side for the bilinear fringe of the edges.
-  const double left = std::max(std::floor(centreX - extentX) - 1, 0.0);
-  const double top = std::max(std::floor(centreY - extentY) - 1, 0.0);
-  const double right = std::min(std::ceil(centreX + extentX) + 1, double{rt::kScreenWidth});
-  const double bottom = std::min(std::ceil(centreY + extentY) + 1, double{rt::kScreenHeight});
-  if (left >= right || top >= bottom) return;
+struct Point {
+  double x;
+  double y;
+};
 
-  pixman_f_transform screenToImage;
-  pixman_f_transform_init_identity(&screenToImage);
-  pixman_f_transform_translate(&screenToImage, nullptr, -centreX, -centreY);
-  pixman_f_transform_rotate(&screenToImage, nullptr, turn.cos, turn.sin);
-  pixman_f_transform_translate(&screenToImage, nullptr, halfW, halfH);
+// Screen y grows downwards, so a counter-clockwise turn on screen takes the image's (u, v), from
+// its centre, to (u cos + v sin, -u sin + v cos).
+Point turned(Point centre, Turn turn, double u, double v) {
+  return {centre.x + u * turn.cos + v * turn.sin, centre.y - u * turn.sin + v * turn.cos};
+}
+
+// pixman samples the image through the way back, from screen to image.
+bool screenToImage(Point centre, Point half, Turn turn, pixman_transform& fixed) {
+  pixman_f_transform back{};
+  back.m[0][0] = turn.cos;
+  back.m[0][1] = -turn.sin;
+  back.m[0][2] = half.x - turn.cos * centre.x + turn.sin * centre.y;
+  back.m[1][0] = turn.sin;
+  back.m[1][1] = turn.cos;
+  back.m[1][2] = half.y - turn.sin * centre.x - turn.cos * centre.y;
+  back.m[2][2] = 1;
+  return pixman_transform_from_pixman_f_transform(&fixed, &back);
+}
+
+// Composites only the screen box around the turned ink, one pixel wider on each side for the
+// bilinear fringe of its edges.
+void rotate(Point centre, const Image& image, Turn turn) {
+  const GeImageData& data = *image.data;
+  const Point half{image.width / 2.0, image.height / 2.0};
+  if (data.ink.left >= data.ink.right) return;  // nothing but clear pixels
+  constexpr double kFar = std::numeric_limits<double>::infinity();
+  double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
+  for (int corner = 0; corner < 4; ++corner) {
+    const double u = (corner & 1 ? data.ink.right : data.ink.left) - half.x;
+    const double v = (corner & 2 ? data.ink.bottom : data.ink.top) - half.y;
+    const Point p = turned(centre, turn, u, v);
+    left = std::min(left, p.x);
+    top = std::min(top, p.y);
+    right = std::max(right, p.x);
+    bottom = std::max(bottom, p.y);
+  }
+  left = std::max(std::floor(left) - 1, 0.0);
+  top = std::max(std::floor(top) - 1, 0.0);
+  right = std::min(std::ceil(right) + 1, double{rt::kScreenWidth});
+  bottom = std::min(std::ceil(bottom) + 1, double{rt::kScreenHeight});
   pixman_transform fixed;
-  if (!pixman_transform_from_pixman_f_transform(&fixed, &screenToImage)) return;
-
-  pixman_image_t* source = image.data->pixels.get();
-  pixman_image_set_transform(source, &fixed);
-  pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  if (left >= right || top >= bottom || !data.turned || !screenToImage(centre, half, turn, fixed)) {
+    return;
+  }
+  pixman_image_set_transform(data.turned.get(), &fixed);
   const auto x = static_cast<int64_t>(left);
   const auto y = static_cast<int64_t>(top);
-  composite(PIXMAN_OP_OVER, source, x, y, x, y, static_cast<int64_t>(right) - x,
+  composite(PIXMAN_OP_OVER, data.turned.get(), x, y, x, y, static_cast<int64_t>(right) - x,
             static_cast<int64_t>(bottom) - y);
-  pixman_image_set_transform(source, nullptr);
-  pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
 }
 
 }  // namespace
@@ -172,8 +199,9 @@ void geDrawImageRotated(int x, int y, Image* image, int centered, float degrees)
     ge::blit(left, top, *image, 0, 0, image->width, image->height, true);
     return;
   }
-  ge::rotate(static_cast<double>(left) + image->width / 2.0,
-             static_cast<double>(top) + image->height / 2.0, *image, turn);
+  ge::rotate({static_cast<double>(left) + image->width / 2.0,
+              static_cast<double>(top) + image->height / 2.0},
+             *image, turn);
 }
 
 void geFillRectScreen(int x, int y, int w, int h, uint32_t color) {

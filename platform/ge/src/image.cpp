@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -105,6 +106,28 @@ bool isOpaque(pixman_image_t* image) {
   return true;
 }
 
+InkBox inkBox(pixman_image_t* image) {
+  InkBox box{pixman_image_get_width(image), pixman_image_get_height(image), 0, 0};
+  for (int y = 0; y < pixman_image_get_height(image); ++y) {
+    const std::span<uint32_t> pixels = row(image, y);
+    for (int x = 0; x < static_cast<int>(pixels.size()); ++x) {
+      if ((pixels[x] >> 24) == 0) continue;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+             std::max(box.bottom, y + 1)};
+    }
+  }
+  return box;
+}
+
+// Shares the pixels; bilinear filtering stays set, only the transform changes per rotation.
+PixmanImage turnedView(pixman_image_t* image) {
+  PixmanImage view(pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, pixman_image_get_width(image), pixman_image_get_height(image),
+      pixman_image_get_data(image), pixman_image_get_stride(image)));
+  if (view) pixman_image_set_filter(view.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  return view;
+}
+
 }  // namespace
 }  // namespace ge
 
@@ -120,6 +143,8 @@ Image* geLoadImage(const char* path) {
   GeImageData& data = loaded->data;
   data.pixels = std::move(decoded.pixels);
   data.opaque = ge::isOpaque(data.pixels.get());
+  data.ink = ge::inkBox(data.pixels.get());
+  data.turned = ge::turnedView(data.pixels.get());
   loaded->handle = {pixman_image_get_width(data.pixels.get()),
                     pixman_image_get_height(data.pixels.get()), &data};
   Image* handle = &loaded->handle;

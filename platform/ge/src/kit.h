@@ -44,11 +44,24 @@ class Frame {
 
 }  // namespace ge
 
+namespace ge {
+
+// The smallest rectangle of an image outside which every pixel is fully transparent.
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+}  // namespace ge
+
 // The pixels behind an Image handle, premultiplied a8r8g8b8.
 struct GeImageData {
   ge::PixmanImage pixels;
+  // The same pixels for rotations, with its own transform and filter, so that plain blits never
+  // pay for setting and clearing them.
+  ge::PixmanImage turned;
   std::string path;  // as loaded; the trace names images by it
   bool opaque = false;
+  ge::InkBox ink;  // blending draws nothing outside it
 };
 
 namespace ge {
