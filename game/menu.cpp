@@ -44,6 +44,8 @@ void drawLabels(IntraFont* font, std::span<const char* const> labels, int select
 }  // namespace
 
 int makeMenu(Image* background, IntraFont* font, std::span<const char* const> labels) {
+  // Nothing to choose from: a menu that could never close would hang the game. Past eleven
+  // labels the rows simply go on down the screen; no caller makes either.
   if (labels.size() == 0) return 0;
   const int count = static_cast<int>(labels.size());
   std::string markedLabel = marked(labels.front());

@@ -69,6 +69,7 @@ TEST(MakeMenu, ReturnsTheChosenPositionAfterTheMovesBeforeIt) {
        inFrame(1, "DOWN") + inFrame(3, "DOWN") + inFrame(5, "DOWN") + inFrame(7, "DOWN") +
            inFrame(9, "DOWN") + inFrame(11, "CROSS"),
        6},
+      {"no label: nothing to choose, 0 at once", {}, inFrame(1, "CROSS"), 0},
       {"CROSS held through the opening is no choice", kThree,
        "0 CROSS\n16\n" + inFrame(3, "DOWN") + inFrame(5, "CROSS"), 2},
   };
