@@ -51,6 +51,8 @@ class SignalWatch {
     exitSignal = 0;
     struct sigaction action {};
     action.sa_handler = onExitSignal;
+    // The run ends at the next wait; whatever the signal happens to interrupt goes on till then.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt_);
     sigaction(SIGTERM, &action, &oldTerm_);
