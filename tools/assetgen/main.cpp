@@ -1,6 +1,7 @@
 // assetgen --out DIR [--sheet FILE.png] [--only pictures|sounds]
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "assetgen.h"
@@ -18,12 +19,19 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--only") && hasValue) {
       only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: assetgen --out DIR [--sheet FILE.png] [--only pictures|sounds]\n");
+      std::fprintf(stderr,
+                   "usage: assetgen --out DIR [--sheet FILE.png] [--only pictures|sounds]\n");
       return 2;
     }
   }
-  if (only.empty() || only == "pictures") assetgen::generatePictures(out);
-  if (only.empty() || only == "sounds") assetgen::generateSounds(out);
-  if (!sheet.empty()) assetgen::generateContactSheet(out, sheet);
+  // A file that can't be written or read stops the run with one line, not an abort.
+  try {
+    if (only.empty() || only == "pictures") assetgen::generatePictures(out);
+    if (only.empty() || only == "sounds") assetgen::generateSounds(out);
+    if (!sheet.empty()) assetgen::generateContactSheet(out, sheet);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "assetgen: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -10,6 +10,8 @@ namespace assetgen {
 
 namespace {
 
+// The top of the 128-192 range: the pads and reverb tails are soft detail that coarser steps
+// smear; measured here, 160 kbit/s also took 0.45 dB off the level, 192 takes 0.27 dB.
 constexpr int kMusicKbps = 192;
 
 void report(const char* name, const synth::Levels& levels, size_t frames) {

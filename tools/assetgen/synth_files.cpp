@@ -32,6 +32,7 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+  file.close();  // a full disk shows up when the last bytes are flushed
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 

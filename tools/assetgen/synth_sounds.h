@@ -14,7 +14,8 @@ inline constexpr double kShotPeakDb = -1.0;
 
 // The music loop: stereo, a whole number of MP3 frames long, seamless when played end to start.
 synth::Stereo renderMusic();
-// The gunshot: mono, under 300 ms.
+// The gunshot: under 300 ms, and mono: it sits in the middle of the screen's sound, and the
+// mixer sends it to both sides.
 std::vector<float> renderShot();
 
 }  // namespace assetgen::sounds
