@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <levels.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -48,7 +49,7 @@ std::string maskFile(int level) {
   return "Niveaux/" + std::to_string(first) + (first == 8 ? "/Cache.png" : "/cache.png");
 }
 
-TEST(Levels, EveryDescriptionReadsIntoAPlayableLevel) {
+TEST(LevelAssets, EveryDescriptionReadsIntoAPlayableLevel) {
   for (int level = 1; level <= kLevels; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const std::optional<LevelInfo> info = infoOf(level);
@@ -65,7 +66,7 @@ TEST(Levels, EveryDescriptionReadsIntoAPlayableLevel) {
 }
 
 // Levels drawn on the same scene walk the same paths; new kinds join as the campaign goes on.
-TEST(Levels, SharedScenesShareTheirLayoutAndKindsNeverDecrease) {
+TEST(LevelAssets, SharedScenesShareTheirLayoutAndKindsNeverDecrease) {
   int kinds = 0;
   for (int level = 1; level <= kLevels; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -168,7 +169,7 @@ double hiddenShare(const Picture& mask, const Box& b) {
 }
 
 // A blade of grass or a post may cross a zombie; the cover itself must not.
-TEST(Levels, MasksLeaveTheWalkingPathsInSight) {
+TEST(LevelAssets, MasksLeaveTheWalkingPathsInSight) {
   constexpr double kMostHidden = 0.10;
   for (int level : {1, 2, 5, 8}) {
     SCOPED_TRACE(maskFile(level));
@@ -216,7 +217,7 @@ bool inReach(int pivotX, int pivotY, const assettest::Gun& gun, const Box& b) {
 
 // The gun is drawn under the mask: its pivot must be clear, with the cover just below it. Every
 // zombie that stands wholly to the right of the pivot must be in reach of every gun.
-TEST(Levels, PivotStandsOnTheCoverWithEveryPathInReach) {
+TEST(LevelAssets, PivotStandsOnTheCoverWithEveryPathInReach) {
   constexpr int kCoverBelow = 24;  // rows under the pivot where the cover must start
   constexpr int kCoverHalfWidth = 20;
   for (int level = 1; level <= kLevels; ++level) {

@@ -5,9 +5,12 @@
 #include <ge_host.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asset_support.h"
@@ -67,7 +70,7 @@ bool sameWithin(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
-class KitPictures : public ::testing::Test {
+class KitPictureAssets : public ::testing::Test {
  protected:
   void SetUp() override { geInit(); }
   void TearDown() override { geShutdown(); }
@@ -75,7 +78,7 @@ class KitPictures : public ::testing::Test {
 
 // The kit must decode each file itself (not fall back to its placeholder) to the same size and
 // pixels as an independent decoder: what the checks below measure is what the game draws.
-TEST_F(KitPictures, EveryPictureLoadsAndDrawsAsDecoded) {
+TEST_F(KitPictureAssets, EveryPictureLoadsAndDrawsAsDecoded) {
   constexpr int kRounding = 2;
   geClearColor(0xff000000);
   for (const std::string& file : kAllPictures) {
@@ -118,7 +121,7 @@ int coveringPixels(const Picture& p, int x0, int y0, int w, int h) {
 
 // Full-screen pictures are drawn over the last frame (loading bar) or wiped in over another
 // picture (splash): any see-through pixel would show what was there before.
-TEST(Pictures, FullScreenPicturesAreScreenSizedAndOpaque) {
+TEST(PictureAssets, FullScreenPicturesAreScreenSizedAndOpaque) {
   for (const char* file :
        {"Images/main.png", "Images/chargement.png", "Splash/kestrin.png", "Splash/valmoor.png",
         "Splash/tarsque.png", "Niveaux/1/Background.jpg", "Niveaux/2/Background.jpg",
@@ -132,7 +135,7 @@ TEST(Pictures, FullScreenPicturesAreScreenSizedAndOpaque) {
 }
 
 // The loading bar copies the 6 x 7 block at (296, 185) onto the track at (200 + 10 i, 145).
-TEST(Pictures, LoadingBlockIsOpaqueAndStandsOutOnTheTrack) {
+TEST(PictureAssets, LoadingBlockIsOpaqueAndStandsOutOnTheTrack) {
   constexpr int kBlockX = 296, kBlockY = 185, kBlockW = 6, kBlockH = 7;
   constexpr int kTrackX = 200, kTrackY = 145, kTrackW = 86;
   constexpr double kMinColourDistance = 64.0;
@@ -158,7 +161,7 @@ bool frameHasContent(const Picture& p, int x0, int w) {
   return coveringPixels(p, x0, 0, w, p.height) > 0;
 }
 
-TEST(Pictures, FaceButtonStripHoldsFourEqualFrames) {
+TEST(PictureAssets, FaceButtonStripHoldsFourEqualFrames) {
   constexpr int kFrames = 4;
   const Picture p = readData("Images/touches.png");
   EXPECT_EQ(p.width % kFrames, 0);
@@ -170,7 +173,7 @@ TEST(Pictures, FaceButtonStripHoldsFourEqualFrames) {
 
 // The defeat screen slides the curtain's bottom rows in first, one a frame, and ends with its top
 // 272 rows covering the screen, with the texts printed over it.
-TEST(Pictures, BloodCurtainIsSolidAboveARaggedEdge) {
+TEST(PictureAssets, BloodCurtainIsSolidAboveARaggedEdge) {
   constexpr int kCurtainRows = 372;
   constexpr int kFramesBeforeBlood = 8;  // clear rows under the lowest drip
   const Picture p = readData("Images/death.png");
@@ -185,7 +188,7 @@ TEST(Pictures, BloodCurtainIsSolidAboveARaggedEdge) {
 
 // Each gauge piece is drawn 6 px after the one before it, so only some columns of a piece ever
 // show; those must not be see-through (checked along the middle row).
-TEST(Pictures, MagazinePiecesShowWhereTheGaugeDrawsThem) {
+TEST(PictureAssets, MagazinePiecesShowWhereTheGaugeDrawsThem) {
   struct Visible {
     const char* piece;
     int from, to;  // columns, to excluded
@@ -204,7 +207,7 @@ TEST(Pictures, MagazinePiecesShowWhereTheGaugeDrawsThem) {
   }
 }
 
-TEST(Pictures, TracerIsSmall) {
+TEST(PictureAssets, TracerIsSmall) {
   const Picture p = readData("Images/tir.png");
   EXPECT_GE(p.width, 6);
   EXPECT_LE(p.width, 16);
@@ -215,7 +218,7 @@ TEST(Pictures, TracerIsSmall) {
 
 // The gun turns about the image centre and shots start at the muzzle, muzzleDistance px from the
 // pivot at muzzleAngle degrees above the barrel line: the barrel must end there.
-TEST(Pictures, GunsHoldTheGripAtTheCentreAndEndAtTheMuzzle) {
+TEST(PictureAssets, GunsHoldTheGripAtTheCentreAndEndAtTheMuzzle) {
   constexpr int kNear = 2;    // px around the grip and the muzzle point
   constexpr int kBeyond = 5;  // px past the muzzle that must be clear
   for (const assettest::Gun& gun : assettest::kGuns) {
@@ -272,7 +275,7 @@ int differingPixels(const Sheet& s, int f1, int f2) {
   return n;
 }
 
-TEST(Pictures, ZombieSheetsCutIntoEqualFramesOfTheirSize) {
+TEST(PictureAssets, ZombieSheetsCutIntoEqualFramesOfTheirSize) {
   int hulkW = 0, hulkH = 0;
   for (const auto& entry : assettest::kZombieSheets) {
     SCOPED_TRACE(entry.file);
@@ -293,7 +296,7 @@ TEST(Pictures, ZombieSheetsCutIntoEqualFramesOfTheirSize) {
 // A zombie's box is placed from its frame height so that the frame's bottom row is the ground
 // of its path: the feet must be drawn on that row, or zombies float over their paths. The walk is
 // a cycle: no frame may repeat the one before it.
-TEST(Pictures, ZombieFramesStandOnTheirBottomRowAndWalk) {
+TEST(PictureAssets, ZombieFramesStandOnTheirBottomRowAndWalk) {
   constexpr int kFeetWithin = 2;       // rows above the frame's bottom
   constexpr double kMinChange = 0.01;  // of a frame's pixels, between neighbours
   for (const auto& entry : assettest::kZombieSheets) {

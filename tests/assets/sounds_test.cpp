@@ -132,7 +132,7 @@ const Shot& shot() {
 // ---------------------------------------------------------------------------------------------
 
 // The entry's own calls; each sound then plays on the program clock for as long as it lasts.
-TEST(Sounds, KitLoadsBothAndPlaysThemForTheirLength) {
+TEST(SoundAssets, KitLoadsBothAndPlaysThemForTheirLength) {
   const std::string musicPath = assettest::dataFile("Sounds/music.mp3").string();
   const std::string shotPath = assettest::dataFile("Sounds/tir.wav").string();
   auto advance = [](uint64_t us) { rt::current().delayUs(us); };
@@ -153,7 +153,7 @@ TEST(Sounds, KitLoadsBothAndPlaysThemForTheirLength) {
   aalibShutdown();
 }
 
-TEST(Sounds, MusicIsAStereoConstantRateMp3OfOneToTwoMinutes) {
+TEST(SoundAssets, MusicIsAStereoConstantRateMp3OfOneToTwoMinutes) {
   const Sound& m = music();
   EXPECT_EQ(m.rate, kRate);
   EXPECT_EQ(m.channels, 2);
@@ -167,7 +167,7 @@ TEST(Sounds, MusicIsAStereoConstantRateMp3OfOneToTwoMinutes) {
 // Left-in encoder delay or padding is a stretch of silence at every turn of the loop, and a loop
 // cut without its tails steps at the join: a click. The jump at the join, by its second
 // difference, must be no sharper than the music around it.
-TEST(Sounds, MusicLoopsWithoutAGapOrAClick) {
+TEST(SoundAssets, MusicLoopsWithoutAGapOrAClick) {
   constexpr double kSilenceDb = -50.0;
   constexpr size_t kEdge = 256;  // frames: shorter than any encoder's delay
   constexpr size_t kAround = kRate / 4;
@@ -192,7 +192,7 @@ TEST(Sounds, MusicLoopsWithoutAGapOrAClick) {
   }
 }
 
-TEST(Sounds, ShotIsAShortPunchy16BitWav) {
+TEST(SoundAssets, ShotIsAShortPunchy16BitWav) {
   constexpr double kMaxSeconds = 0.3;
   const Shot& s = shot();
   EXPECT_EQ(s.spec.format, AUDIO_S16LSB);
@@ -208,7 +208,7 @@ TEST(Sounds, ShotIsAShortPunchy16BitWav) {
 }
 
 // The shot is the loudest thing in the game but never clips; the music leaves room for it.
-TEST(Sounds, ShotStandsOutOverTheMusicWithoutClipping) {
+TEST(SoundAssets, ShotStandsOutOverTheMusicWithoutClipping) {
   const Sound& m = music();
   const Sound& s = shot().sound;
   const double musicPeak = m.peakDb(0, m.frames()), musicRms = m.rmsDb(0, m.frames());
