@@ -198,6 +198,20 @@ TEST_F(ImageTest, BlitsClipToTheSourceAndEveryScreenEdge) {
   }
 }
 
+// The game can write to the handle's size; the kit still reads only the pixels it holds.
+TEST_F(ImageTest, AnAlteredHandleSizeNeverReadsPastThePixels) {
+  Image* image = load(pictureOf(4, 3, byPosition));
+  image->width = 400;
+  image->height = 200;
+  clearTo(kOpaqueBlack);
+  geDrawImage(0, 0, image);
+  geBlitImage(0, 0, image, 0, 0, 480, 272, 1);
+  geDrawImageRotated(100, 100, image, 1, 30.0f);
+  EXPECT_EQ(pixel(3, 2), byPosition(3, 2));
+  EXPECT_EQ(pixel(4, 0), kOpaqueBlack);
+  EXPECT_EQ(pixel(0, 3), kOpaqueBlack);
+}
+
 TEST_F(ImageTest, SwizzleChangesNothingDrawnAndFreeingNullIsIgnored) {
   Image* image = load(pictureOf(6, 5, byPosition));
   clearTo(kOpaqueBlack);

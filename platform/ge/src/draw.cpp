@@ -67,12 +67,20 @@ void composite(pixman_op_t op, pixman_image_t* source, int64_t sx, int64_t sy, i
                            static_cast<int32_t>(h));
 }
 
+// The handle's width and height are the game's to read; the pixels' own size bounds every draw.
+int pixelWidth(const Image& image) {
+  return pixman_image_get_width(image.data->pixels.get());
+}
+int pixelHeight(const Image& image) {
+  return pixman_image_get_height(image.data->pixels.get());
+}
+
 // Blending leaves the frame as it is wherever the source is clear, so only its ink is copied.
 void blit(int64_t x, int64_t y, const Image& image, int64_t sx, int64_t sy, int64_t w, int64_t h,
           bool blend) {
   const GeImageData& data = *image.data;
   const bool over = blend && !data.opaque;
-  const InkBox whole{0, 0, image.width, image.height};
+  const InkBox whole{0, 0, pixelWidth(image), pixelHeight(image)};
   const InkBox& source = over ? data.ink : whole;
   Span across{x, sx, w};
   Span down{y, sy, h};
@@ -136,7 +144,7 @@ bool screenToImage(Point centre, Point half, Turn turn, pixman_transform& fixed)
 // bilinear fringe of its edges.
 void rotate(Point centre, const Image& image, Turn turn) {
   const GeImageData& data = *image.data;
-  const Point half{image.width / 2.0, image.height / 2.0};
+  const Point half{pixelWidth(image) / 2.0, pixelHeight(image) / 2.0};
   if (data.ink.left >= data.ink.right) return;  // nothing but clear pixels
   constexpr double kFar = std::numeric_limits<double>::infinity();
   double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
@@ -176,7 +184,7 @@ void geBlitImage(int x, int y, Image* image, int sx, int sy, int w, int h, int b
 void geDrawImage(int x, int y, Image* image) {
   if (image == nullptr) return;
   if (ge::tracing()) ge::traceBlit(*image, x, y, 0, 0, image->width, image->height);
-  ge::blit(x, y, *image, 0, 0, image->width, image->height, true);
+  ge::blit(x, y, *image, 0, 0, ge::pixelWidth(*image), ge::pixelHeight(*image), true);
 }
 
 void geDrawImageRotated(int x, int y, Image* image, int centered, float degrees) {
@@ -192,15 +200,15 @@ void geDrawImageRotated(int x, int y, Image* image, int centered, float degrees)
   if (!std::isfinite(degrees)) return;
   // Not centred, (x, y) is the top-left of the unturned image. The centre keeps the whole-pixel
   // grid of geDrawImage(x - width / 2, y - height / 2), so an unturned gun is as sharp as a blit.
-  const int64_t left = centered ? int64_t{x} - image->width / 2 : int64_t{x};
-  const int64_t top = centered ? int64_t{y} - image->height / 2 : int64_t{y};
+  const int width = ge::pixelWidth(*image), height = ge::pixelHeight(*image);
+  const int64_t left = centered ? int64_t{x} - width / 2 : int64_t{x};
+  const int64_t top = centered ? int64_t{y} - height / 2 : int64_t{y};
   const ge::Turn turn = ge::turnFor(degrees);
   if (turn.cos == 1) {
-    ge::blit(left, top, *image, 0, 0, image->width, image->height, true);
+    ge::blit(left, top, *image, 0, 0, width, height, true);
     return;
   }
-  ge::rotate({static_cast<double>(left) + image->width / 2.0,
-              static_cast<double>(top) + image->height / 2.0},
+  ge::rotate({static_cast<double>(left) + width / 2.0, static_cast<double>(top) + height / 2.0},
              *image, turn);
 }
 
