@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asset_support.h"
+#include "game_pictures.h"
 #include "runtime.h"
 
 namespace {
@@ -27,31 +28,7 @@ constexpr int kScreenW = rt::kScreenWidth;
 constexpr int kScreenH = rt::kScreenHeight;
 
 // Every picture the game loads.
-const std::vector<std::string> kAllPictures = {"Images/main.png",
-                                               "Images/chargement.png",
-                                               "Images/touches.png",
-                                               "Images/death.png",
-                                               "Images/magazine.png",
-                                               "Images/tir.png",
-                                               "Armes/357magnum.png",
-                                               "Armes/uzi.png",
-                                               "Armes/m16.png",
-                                               "Armes/machinegun.png",
-                                               "Ennemis/basic.png",
-                                               "Ennemis/prof.png",
-                                               "Ennemis/female.png",
-                                               "Ennemis/hardone.png",
-                                               "Niveaux/1/Background.jpg",
-                                               "Niveaux/2/Background.jpg",
-                                               "Niveaux/5/Background.jpg",
-                                               "Niveaux/8/Background.jpg",
-                                               "Niveaux/1/cache.png",
-                                               "Niveaux/2/cache.png",
-                                               "Niveaux/5/cache.png",
-                                               "Niveaux/8/Cache.png",
-                                               "Splash/kestrin.png",
-                                               "Splash/valmoor.png",
-                                               "Splash/tarsque.png"};
+const std::vector<std::string>& kAllPictures = testsupport::kStartupImages;
 
 // Straight 0xAARRGGBB over opaque black, as the kit's premultiplied frame holds it.
 uint32_t overBlack(uint32_t argb) {

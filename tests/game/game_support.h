@@ -10,6 +10,7 @@
 
 #include <ge.h>
 
+#include "game_pictures.h"
 #include "host.h"
 #include "temp_data_dir.h"
 #include "trace_record.h"
@@ -20,7 +21,7 @@ using testsupport::TempDataDir;
 using testsupport::TraceRecord;
 
 // Every image the start-up loads, as the repository's data/ holds them.
-extern const std::vector<std::string> kStartupImages;
+using testsupport::kStartupImages;
 
 // A data folder with kStartupImages and this folder's small music and shot sound, leaving out
 // the files named in without.
