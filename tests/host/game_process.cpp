@@ -22,8 +22,9 @@ ProcessResult runGame(const std::vector<std::string>& args, const std::filesyste
   std::string command = "cd " + quoted(cwd.string()) + " && env ";
   for (const auto& e : env) command += quoted(e) + " ";
   command += quoted(HOST_TEST_GAME);
-  for (const auto& a : args) command += " " + quoted(a);
-  command += " 2>" + quoted(errFile.string()) + " >/dev/null";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + std::string&&.
+  for (const auto& a : args) command.append(" ").append(quoted(a));
+  command.append(" 2>").append(quoted(errFile.string())).append(" >/dev/null");
   const int raw = std::system(command.c_str());
 
   ProcessResult result;
