@@ -114,13 +114,44 @@ void bottomBank(cairo_t* cr, Rng& rng, double x0, double x1, double top) {
   scene::grass(cr, rng, x0, x1, top + 4, 0, 6, palette::nearSilhouette);
 }
 
-// Bare branches hanging into the picture from the top edge.
-void hangingBranches(cairo_t* cr, Rng& rng, double x, double length) {
+// A bare bough reaching in from the left or right edge at height y, drooping a little. The tree
+// is grown sideways, so the moon's direction is turned back into the tree's own frame.
+void sideBough(cairo_t* cr, Rng& rng, double y, double length, bool fromRight) {
+  constexpr double kDroop = 0.22;
+  const double turn = fromRight ? -(M_PI / 2 + kDroop) : M_PI / 2 + kDroop;
+  const scene::Light moon;
+  const scene::Light local{moon.dx * std::cos(turn) + moon.dy * std::sin(turn),
+                           -moon.dx * std::sin(turn) + moon.dy * std::cos(turn)};
   cairo_save(cr);
-  cairo_translate(cr, x, -4);
-  cairo_scale(cr, 1, -1);
-  scene::deadTree(cr, rng, 0, 0, length, palette::nearSilhouette, 0.55, {0.9, 1.0});
+  cairo_translate(cr, fromRight ? kScreenW + 6 : -6, y);
+  cairo_rotate(cr, turn);
+  scene::deadTree(cr, rng, 0, 0, length, palette::nearSilhouette, 0.55, local);
   cairo_restore(cr);
+}
+
+// Broken chunks heaped along the bottom edge between x0 and x1, each one's top kept under
+// `limit(x)` so the pile stays below the paths.
+template <typename Limit>
+void rubble(cairo_t* cr, Rng& rng, double x0, double x1, Limit limit, Rgb body) {
+  for (double x = x0; x < x1;) {
+    const double w = rng.uniform(12, 26);
+    const double top = std::max(limit(x), limit(x + w)) + rng.uniform(0, 8);
+    const double lean = rng.uniform(-4, 4);
+    const double leftDrop = rng.uniform(4, 9), rightDrop = rng.uniform(3, 10);
+    // rimLit builds the path twice, so the chunk's shape is drawn before it.
+    scene::rimLit(
+        cr,
+        [&] {
+          cairo_move_to(cr, x - 2, kScreenH + 2);
+          cairo_line_to(cr, x + lean * 0.3, top + leftDrop);
+          cairo_line_to(cr, x + w * 0.45 + lean, top);
+          cairo_line_to(cr, x + w + lean * 0.5, top + rightDrop);
+          cairo_line_to(cr, x + w + 3, kScreenH + 2);
+          cairo_close_path(cr);
+        },
+        scale(body, rng.uniform(0.8, 1.15)), 0.5);
+    x += w * rng.uniform(0.55, 0.85);
+  }
 }
 
 // --- Level 1: a street at night, zombies on the pavement at y 258; the player on a roof. ---
@@ -190,6 +221,21 @@ void streetMask(cairo_t* cr, Rng& rng) {
       cr, [&] { cairo_rectangle(cr, -2, 148, 116, 6); }, rgb(0x1a1220), 0.5);
   sandbags(cr, -4, 110, kStreetPivot.y + 6, 1);
   lantern(cr, 98, 140);
+  // A chimney stack on the roof behind the player, framing the left edge.
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_rectangle(cr, 2, 96, 22, 54);
+        cairo_rectangle(cr, 0, 92, 26, 5);
+        cairo_rectangle(cr, 5, 84, 5, 8);
+        cairo_rectangle(cr, 14, 86, 5, 6);
+      },
+      rgb(0x1e1626), 0.6);
+  for (double y = 102; y < 148; y += 6)
+    for (double x = 2 + (static_cast<int>(y) / 6) % 2 * 5; x < 22; x += 10)
+      segment(cr, x, y, x + 8, y, 0.6, rgb(0x120c18), 0.7);
+  // A bare bough reaching in from the right, under the health bar and above the tallest head.
+  sideBough(cr, rng, 62, 100, true);
   // Wires sagging across the sky, and the road's near kerb at the bottom.
   cairo_set_line_width(cr, 0.9);
   setColor(cr, palette::nearSilhouette);
@@ -277,11 +323,26 @@ void hillMask(cairo_t* cr, Rng& rng) {
     for (double x = (static_cast<int>(y) / 9) % 2 * 9; x < 125; x += 18)
       segment(cr, x, y, x + 16, y, 0.8, rgb(0x141020), 0.8);
   lantern(cr, 96, top + 3);
+  // A leaning stone cross on the wall's far end frames the left edge.
+  cairo_save(cr);
+  cairo_translate(cr, 16, top - 2);
+  cairo_rotate(cr, -0.08);
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_rectangle(cr, -4, -64, 8, 66);
+        cairo_rectangle(cr, -15, -50, 30, 7);
+        cairo_arc(cr, 0, -46.5, 9, 0, 2 * M_PI);
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, 0, -46.5, 5.5, 2 * M_PI, 0);
+      },
+      rgb(0x2a2436), 0.6);
+  cairo_restore(cr);
   // Grass along the bottom right, below the path's feet line.
   for (double x = 150; x < kScreenW; x += 40)
     scene::grass(cr, rng, x, x + 30, std::max(layout2Feet(x + 30) + 6, 262.0), 0, 7,
                  palette::nearSilhouette);
-  hangingBranches(cr, rng, 466, 64);
+  sideBough(cr, rng, 56, 86, true);
 }
 
 // --- Levels 5-7 and 8-10: three paths meeting (layout 3). ---
@@ -362,9 +423,29 @@ void villageMask(cairo_t* cr, Rng& rng) {
   crates(cr, 6, p.y + 34, 34);
   crates(cr, 40, p.y + 34, 30);
   sandbags(cr, 60, 118, p.y + 22, 3);
-  lantern(cr, 84, p.y + 18);
+  lantern(cr, 104, p.y + 18);
   bottomBank(cr, rng, 0, 150, 262);
-  hangingBranches(cr, rng, 30, 40);
+  // A broken brick pier at the left edge, below the road.
+  scene::rimLit(
+      cr,
+      [&] {
+        cairo_move_to(cr, -2, kScreenH);
+        cairo_line_to(cr, -2, 166);
+        cairo_line_to(cr, 6, 170);
+        cairo_line_to(cr, 10, 164);
+        cairo_line_to(cr, 16, 172);
+        cairo_line_to(cr, 16, kScreenH);
+        cairo_close_path(cr);
+      },
+      rgb(0x241a2e), 0.55);
+  for (double y = 178; y < p.y + 6; y += 7) segment(cr, 0, y, 15, y, 0.7, rgb(0x120c1a), 0.8);
+  // Fallen stones and weeds below the climb.
+  rubble(
+      cr, rng, 180, 330, [](double x) { return std::max(climbFeet(x) + 30, 238.0); },
+      rgb(0x221a30));
+  for (double x = 186; x < 330; x += 34)
+    scene::grass(cr, rng, x, x + 16, std::max(climbFeet(x + 16) + 34, 244.0), 0, 7,
+                 palette::nearSilhouette);
 }
 
 void overpassScene(cairo_t* cr, Rng& rng) {
@@ -426,51 +507,145 @@ void overpassScene(cairo_t* cr, Rng& rng) {
   scene::vignette(cr, 0.6);
 }
 
+// A car's wheel: the tyre with its rim light, a pale hub with a few spokes. A flat tyre sags
+// onto the road.
+void carWheel(cairo_t* cr, double cx, double cy, double r, bool flat) {
+  const double sag = flat ? r * 0.2 : 0;
+  scene::rimLit(
+      cr, [&] { ellipse(cr, cx, cy + sag / 2, r + sag * 0.6, r - sag / 2); }, rgb(0x0a0810), 0.6);
+  cairo_pattern_t* hub = cairo_pattern_create_radial(cx + 1, cy - 1, 0, cx, cy, r * 0.55);
+  addStop(hub, 0, rgb(0x9890a8));
+  addStop(hub, 1, rgb(0x3a3448));
+  cairo_set_source(cr, hub);
+  cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_pattern_destroy(hub);
+  for (int spoke = 0; spoke < 5; ++spoke) {
+    const double a = spoke * 2 * M_PI / 5 + 0.3;
+    segment(cr, cx, cy, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5, 0.9, rgb(0x221e2e),
+            0.9);
+  }
+  setColor(cr, rgb(0x15121e));
+  cairo_arc(cr, cx, cy, r * 0.14, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// A wrecked saloon seen from the side, nose toward the zombies, roof just under the gun: the
+// player crouches behind it. Wheels and windows are kept plain enough to read at 1x.
+void wreckedCar(cairo_t* cr, Pivot p) {
+  const double roof = p.y + 5, belt = p.y + 15, hood = p.y + 17, sill = p.y + 31;
+  const double wheelY = p.y + 30, wheelR = 10;
+  const double rearWheel = 20, frontWheel = 104;
+  const Rgb paint = rgb(0x453d5e);
+  auto silhouette = [&] {
+    cairo_move_to(cr, -3, sill);
+    cairo_line_to(cr, -3, belt + 1);
+    cairo_line_to(cr, 0, belt);                                // boot lid
+    cairo_curve_to(cr, 4, belt - 4, 6, roof + 1, 12, roof);    // rear window
+    cairo_line_to(cr, 58, roof + 1);                           // roof, dented
+    cairo_curve_to(cr, 64, roof + 2, 76, hood - 3, 86, hood);  // windscreen
+    cairo_line_to(cr, 108, hood + 1);                          // bonnet, buckled
+    cairo_line_to(cr, 114, hood - 2);
+    cairo_line_to(cr, 126, hood + 2);
+    cairo_curve_to(cr, 133, hood + 3, 136, hood + 8, 135, sill - 4);  // nose
+    cairo_line_to(cr, 132, sill);
+    cairo_close_path(cr);
+  };
+  scene::rimLit(cr, silhouette, paint, 0.7);
+  // Lantern light warming the flank from the player's side, dark under the sills.
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, roof, 0, sill);
+  addStop(shade, 0, palette::warmLight, 0.08);
+  addStop(shade, 0.5, rgb(0x000000), 0);
+  addStop(shade, 1, rgb(0x000000), 0.45);
+  cairo_set_source(cr, shade);
+  silhouette();
+  cairo_fill(cr);
+  cairo_pattern_destroy(shade);
+  // Side windows: dark glass catching a little moonlight at the top, split by the pillars.
+  auto glass = [&](double x0, double x1, double slantIn, double slantOut) {
+    cairo_move_to(cr, x0 + slantIn, roof + 2.5);
+    cairo_line_to(cr, x1 - slantOut, roof + 2.5);
+    cairo_line_to(cr, x1, belt - 1);
+    cairo_line_to(cr, x0, belt - 1);
+    cairo_close_path(cr);
+  };
+  cairo_pattern_t* sheen = cairo_pattern_create_linear(0, roof + 2, 0, belt);
+  addStop(sheen, 0, mix(palette::moonGlow, rgb(0x101020), 0.45));
+  addStop(sheen, 0.4, rgb(0x12102a));
+  addStop(sheen, 1, rgb(0x07050e));
+  cairo_set_source(cr, sheen);
+  glass(8, 34, 5, 0);
+  glass(38, 70, 0, 9);
+  cairo_fill(cr);
+  cairo_pattern_destroy(sheen);
+  // The moon's reflection slanting across each pane.
+  for (double x : {16.0, 48.0}) {
+    setColor(cr, palette::moonGlow, 0.3);
+    cairo_move_to(cr, x + 6, roof + 2.5);
+    cairo_line_to(cr, x + 10, roof + 2.5);
+    cairo_line_to(cr, x + 4, belt - 1);
+    cairo_line_to(cr, x, belt - 1);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+  // A shattered rear pane: a few cracks from the impact.
+  for (double a : {-0.4, 0.5, 1.6, 2.6, 3.5})
+    segment(cr, 22, roof + 6, 22 + std::cos(a) * 9, roof + 6 + std::sin(a) * 5, 0.6, palette::bone,
+            0.35);
+  // Door seams, handles and the belt trim catching the moon.
+  segment(cr, 0, belt + 0.5, 86, belt + 1.5, 0.8, palette::rim, 0.3);
+  segment(cr, 36, belt, 36, sill - 2, 0.8, rgb(0x16121e));
+  segment(cr, 72, belt + 1, 74, sill - 2, 0.8, rgb(0x16121e));
+  segment(cr, 26, belt + 4, 31, belt + 4, 1.2, rgb(0x8a8498), 0.8);
+  segment(cr, 60, belt + 4, 65, belt + 4, 1.2, rgb(0x8a8498), 0.8);
+  // Wheel arches cut into the body, the wheels in them; the front tyre is flat.
+  for (double wx : {rearWheel, frontWheel}) {
+    setColor(cr, rgb(0x07050c));
+    cairo_arc(cr, wx, wheelY, wheelR + 2.5, M_PI, 2 * M_PI);
+    cairo_line_to(cr, wx + wheelR + 2.5, sill + 2);
+    cairo_line_to(cr, wx - wheelR - 2.5, sill + 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+  carWheel(cr, rearWheel, wheelY, wheelR, false);
+  carWheel(cr, frontWheel, wheelY, wheelR, true);
+  // Bumpers, a dead headlamp and the one tail light still glowing.
+  segment(cr, 124, sill - 3, 136, sill - 3, 2.2, rgb(0x6a6478));
+  segment(cr, -4, sill - 3, 3, sill - 3, 2.2, rgb(0x6a6478));
+  setColor(cr, rgb(0xd8d8b0), 0.45);
+  ellipse(cr, 131, hood + 5, 2.2, 2.8);
+  cairo_fill(cr);
+  glow(cr, 0, belt + 5, 8, palette::blood, 0.35);
+  setColor(cr, palette::blood, 0.95);
+  cairo_rectangle(cr, -3, belt + 3, 5, 5);
+  cairo_fill(cr);
+}
+
 void overpassMask(cairo_t* cr, Rng& rng) {
   const Pivot p = kOverpassPivot;
-  // The back of a wrecked car, the player crouched behind it.
-  scene::rimLit(
-      cr,
-      [&] {
-        cairo_move_to(cr, -4, p.y + 8);
-        cairo_curve_to(cr, 20, p.y + 2, 50, p.y + 4, 70, p.y + 10);
-        cairo_line_to(cr, 112, p.y + 20);
-        cairo_curve_to(cr, 124, p.y + 24, 126, p.y + 36, 122, p.y + 44);
-        cairo_line_to(cr, -4, p.y + 48);
-        cairo_close_path(cr);
-      },
-      rgb(0x3a3448), 0.6);
-  setColor(cr, rgb(0x141020));
-  cairo_move_to(cr, 72, p.y + 12);
-  cairo_line_to(cr, 106, p.y + 21);
-  cairo_line_to(cr, 98, p.y + 24);
-  cairo_line_to(cr, 70, p.y + 17);
-  cairo_close_path(cr);
-  cairo_fill(cr);
-  setColor(cr, palette::blood, 0.9);  // a cracked tail light
-  cairo_rectangle(cr, 112, p.y + 28, 8, 5);
-  cairo_fill(cr);
-  scene::rimLit(
-      cr, [&] { ellipse(cr, 84, p.y + 46, 13, 13); }, rgb(0x0a0810), 0.5);
-  setColor(cr, rgb(0x3a3448));
-  cairo_arc(cr, 84, p.y + 46, 5, 0, 2 * M_PI);
-  cairo_fill(cr);
-  lantern(cr, 30, p.y + 6);
   bottomBank(cr, rng, 0, 160, 262);
-  // A bent road sign hanging into the top left corner.
+  wreckedCar(cr, p);
+  lantern(cr, 100, p.y + 12);
+  // Broken deck heaped below the climb, rebar sticking out of it.
+  rubble(
+      cr, rng, 176, 330, [](double x) { return std::max(climbFeet(x) + 30, 236.0); },
+      rgb(0x2a2638));
+  for (double x = 190; x < 290; x += 31)
+    segment(cr, x, std::max(climbFeet(x) + 40, 246.0), x + 6, std::max(climbFeet(x) + 30, 236.0),
+            0.9, rgb(0x6a5a60), 0.8);
+  // A motorway sign knocked askew on its gantry arm, below the score in the top left.
   scene::rimLit(
       cr,
       [&] {
-        cairo_rectangle(cr, 10, -2, 3, 24);
-        cairo_move_to(cr, 0, 18);
-        cairo_line_to(cr, 52, 24);
-        cairo_line_to(cr, 50, 40);
-        cairo_line_to(cr, -2, 34);
+        cairo_rectangle(cr, -2, 22, 62, 3);
+        cairo_move_to(cr, 4, 26);
+        cairo_line_to(cr, 54, 28);
+        cairo_line_to(cr, 52, 46);
+        cairo_line_to(cr, 2, 43);
         cairo_close_path(cr);
       },
       rgb(0x1e3a2a), 0.5);
-  setColor(cr, rgb(0xc8d0c0), 0.5);
-  segment(cr, 8, 28, 40, 31, 1.5, rgb(0xc8d0c0), 0.5);
+  segment(cr, 12, 35, 44, 37, 1.5, rgb(0xc8d0c0), 0.5);
 }
 
 struct Level {
