@@ -5,18 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace getest {
 
 void GeTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("rotfall-ge-" + std::to_string(::getpid()) + "-" + info->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
   rt::install(&runtime);
   geInit();
 }
@@ -24,7 +16,6 @@ void GeTest::SetUp() {
 void GeTest::TearDown() {
   geShutdown();
   rt::install(nullptr);
-  std::filesystem::remove_all(dir_);
 }
 
 SDL_Surface* surfaceOf(const Picture& picture) {
@@ -46,9 +37,8 @@ std::string GeTest::writePng(const std::string& name, const Picture& picture) co
 }
 
 std::string GeTest::writeBytes(const std::string& name, const std::string& bytes) const {
-  const std::string file = path(name);
-  std::ofstream(file, std::ios::binary) << bytes;
-  return file;
+  dir_.write(name, bytes);
+  return path(name);
 }
 
 Image* GeTest::load(const Picture& picture) {

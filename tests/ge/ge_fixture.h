@@ -13,6 +13,7 @@
 #include "ge.h"
 #include "ge_host.h"
 #include "runtime.h"
+#include "temp_data_dir.h"
 
 struct SDL_Surface;
 
@@ -69,7 +70,7 @@ class GeTest : public ::testing::Test {
   static void expectFrame(const std::function<uint32_t(int x, int y)>& expected);
 
  private:
-  std::filesystem::path dir_;
+  testsupport::TempDataDir dir_;
 };
 
 // An SDL surface holding the picture; the caller frees it.
