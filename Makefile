@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 
-.PHONY: play test asan bench assets deps format clean
+.PHONY: play test asan bench assets deps release format clean
 
 deps:
 	@scripts/install-deps
