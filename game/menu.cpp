@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kFirstRowY = 25;
 constexpr int kRowSpacing = 30;
-constexpr int kCentreX = 240;
 constexpr uint32_t kSelectedColor = 0xff0a14ff;
 constexpr uint32_t kLabelColor = 0xff969696;
 constexpr uint32_t kBorderColor = 0xc8ffffff;
@@ -34,8 +33,7 @@ void drawLabels(IntraFont* font, std::span<const char* const> labels, int select
   for (const char* label : labels) {
     const bool isSelected = row == selected;
     const char* text = isSelected ? markedLabel.c_str() : label;
-    const int x = kCentreX - geFontTextWidth(font, text) / 2;
-    geIntraFontPrintScreenBordered(x, kFirstRowY + kRowSpacing * row, font, text,
+    geIntraFontPrintScreenBordered(centredX(font, text), kFirstRowY + kRowSpacing * row, font, text,
                                    isSelected ? kSelectedColor : kLabelColor, kBorderColor);
     ++row;
   }

@@ -26,8 +26,12 @@ void geIntraFontPrintScreenBordered(int x, int y, IntraFont* font, const char* t
   geIntraFontPrintScreen(x, y, font, text, color);
 }
 
+int centredX(IntraFont* font, const char* text) {
+  return kScreenCentreX - geFontTextWidth(font, text) / 2;
+}
+
 void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, uint32_t color) {
-  geIntraFontPrintScreen(kScreenCentreX - geFontTextWidth(font, text) / 2, y, font, text, color);
+  geIntraFontPrintScreen(centredX(font, text), y, font, text, color);
 }
 
 void DoLog(const char* message, const char* path) {

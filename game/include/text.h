@@ -11,6 +11,8 @@ void geIntraFontPrintScreenBordered(int x, int y, IntraFont* font, const char* t
                                     uint32_t borderColor);
 // The text centred on x 240; y is used as given.
 void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, uint32_t color);
+// The x that centres text on the screen: 240 - width / 2, the halving truncating toward zero.
+int centredX(IntraFont* font, const char* text);
 
 // Appends message and a line feed to the file at path; drops the message when it cannot open it.
 void DoLog(const char* message, const char* path);
