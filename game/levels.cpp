@@ -1,5 +1,6 @@
 #include "levels.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@ constexpr const char* kProgressPath = "Niveaux/level.txt";
 constexpr const char* kProgressTempPath = "Niveaux/level.txt.tmp";
 // The level taken when nothing was saved yet: the start of the story.
 constexpr int kFirstLevel = 1;
+constexpr int kLastLevel = 10;
 // Each description line is read into this many bytes: at most 9 characters a read.
 constexpr int kLineBufferSize = 10;
 constexpr int kProgressLineSize = 32;
@@ -43,15 +45,16 @@ int convertLine(const char* text) {
 
 int readNewLevel() {
   std::FILE* file = std::fopen(kProgressPath, "r");
-  char line[kProgressLineSize] = "";
-  const bool read = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
-  if (file != nullptr) std::fclose(file);
-  int level = 0;
-  if (!read || !parseNumber(line, level)) {
+  if (file == nullptr) {
     DoLog("Error opening Niveaux/level.txt", kLogPath);
     return kFirstLevel;
   }
-  return level;
+  char line[kProgressLineSize] = "";
+  if (std::fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
+  std::fclose(file);
+  // A hand-edited or damaged file must not send story mode past the ten levels' pictures; the
+  // file itself is left as it is. A line without a number reads as 0 and so as the first level.
+  return std::clamp(convertLine(line), kFirstLevel, kLastLevel);
 }
 
 bool storeLevel(int level) {
