@@ -18,6 +18,7 @@
 #include "menu.h"
 #include "presentation.h"
 #include "rotfall.h"
+#include "scores.h"
 #include "text.h"
 #include "zombies.h"
 
@@ -112,6 +113,8 @@ struct Shell {
   Image* controls;
   std::array<Weapon, kWeaponSpecs.size()> weapons;
   std::array<ZombieKind, kKindSpecs.size()> kinds;
+  // Ten entries of score 0 and no name until the scores file has once been read.
+  std::array<ScoreEntry, kHighScoreCount> highScores;
 };
 
 // A sound the game cannot run without; names the missing file on stderr.
@@ -189,13 +192,18 @@ void runMainMenu(Shell& shell) {
         // A failed write leaves the old level, which story mode then continues.
         storeLevel(1);
         break;
+      case kScoreBoard:
+        transition();
+        GetHighScore(shell.highScores.data());
+        PrintHighScore(shell.highScores.data(), shell.font, shell.menuBackground);
+        break;
       case kCredits:
         jouerCredits(shell.font, shell.menuBackground);
         break;
       case kExitGame:
         return;
       default:
-        // Story mode, Survival mode and the score board are wired here as their screens land;
+        // Story mode and Survival mode are wired here as their screens land;
         // until then, like any other value, the menu shows again.
         break;
     }
