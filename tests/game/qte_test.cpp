@@ -16,7 +16,6 @@ namespace {
 using namespace gametest;
 
 constexpr const char* kControls = "Images/touches.png";
-const std::array<std::string, 4> kButtonNames = {"TRIANGLE", "CIRCLE", "CROSS", "SQUARE"};
 
 unsigned seed = 1;
 // Set by a test to stand in for an image of another size; 0 keeps the picture's own.
@@ -42,25 +41,6 @@ int frameHeight() {
   static const int height =
       testsupport::readPicture(testsupport::repoDataDir() / kControls)->height;
   return height;
-}
-
-// The buttons of the prompts a run with this seed shows when every prompt is answered: before
-// each prompt the count (3 to 11) is drawn, then the button, x and y.
-std::vector<int> answeredPrompts(unsigned s) {
-  std::srand(s);
-  std::vector<int> buttons;
-  for (int passed = 0;; ++passed) {
-    if (passed >= std::rand() % 9 + 3) return buttons;
-    buttons.push_back(std::rand() % 4);
-    std::rand();
-    std::rand();
-  }
-}
-
-unsigned seedWithPrompts(size_t count) {
-  for (unsigned s = 1;; ++s) {
-    if (answeredPrompts(s).size() == count) return s;
-  }
 }
 
 // One prompt as the trace shows it: its frames are blits with a swap between them; the frame
@@ -125,12 +105,7 @@ TEST(QTE, EveryPromptAnsweredAtOnceGivesOneAndTheNextPromptComesInTheVeryNextTic
     const unsigned s = seedWithPrompts(count);
     const std::vector<int> buttons = answeredPrompts(s);
     // Each prompt is answered in its second frame and released at once.
-    std::string script;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      const uint64_t press = kFirstPrompt + 3 * i + 2;
-      script += std::to_string(press) + " " + kButtonNames[buttons[i]] + "\n" +
-                std::to_string(press + 1) + "\n";
-    }
+    const std::string script = answerPrompts(0, buttons);
     const QteRun run = runQte(s, script);
     EXPECT_EQ(run.status, 1) << count << " prompts";
     ASSERT_EQ(run.prompts.size(), count);
@@ -179,8 +154,8 @@ TEST(QTE, NoInputFailsAfterOneSecondWhileTheBarRunsOut) {
 TEST(QTE, AnyOtherSetOfButtonsFailsAtOnce) {
   const unsigned s = 11;
   const int button = answeredPrompts(s)[0];
-  const std::string right = kButtonNames[button];
-  const std::string wrong = kButtonNames[(button + 1) % 4];
+  const std::string right = kPromptButtonNames[button];
+  const std::string wrong = kPromptButtonNames[(button + 1) % 4];
   for (const std::string& buttons : {wrong, right + " " + wrong, right + " UP", std::string("LEFT"),
                                      std::string("RTRIGGER"), std::string("START")}) {
     const QteRun run = runQte(s, "6 " + buttons + "\n");
@@ -193,8 +168,8 @@ TEST(QTE, AnyOtherSetOfButtonsFailsAtOnce) {
 TEST(QTE, OnlyAButtonSetWhereNoneWasIsAPressAndThePromptIsJudgedOnWhatIsHeldAtItsEnd) {
   const unsigned s = 5;
   const std::vector<int> buttons = answeredPrompts(s);
-  const std::string right = kButtonNames[buttons[0]];
-  const std::string other = kButtonNames[(buttons[0] + 2) % 4];
+  const std::string right = kPromptButtonNames[buttons[0]];
+  const std::string other = kPromptButtonNames[(buttons[0] + 2) % 4];
   const uint64_t firstTimesOut = timedOutAt(kTimerStart, kFirstPrompt);
   const std::string afterFirst = std::to_string(firstTimesOut + 1) + "\n";
   struct Case {
