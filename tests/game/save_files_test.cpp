@@ -14,6 +14,7 @@
 #include "levels.h"
 #include "savefile.h"
 #include "scores.h"
+#include "text.h"
 
 namespace {
 
@@ -108,6 +109,16 @@ TEST_F(SaveFiles, OwnFilesThatAreNoPlainFilesCountAsMissing) {
       fs::remove_all(dir / c.path);
     }
   }
+}
+
+TEST_F(SaveFiles, TheLogDropsItsMessageWhenAFifoStandsInItsPlace) {
+  ASSERT_EQ(mkfifo("log.txt", 0644), 0);
+  EXPECT_EQ(gametest::exitStatusWithin(5,
+                                       [] {
+                                         DoLog("lost", "log.txt");
+                                         return 0;
+                                       }),
+            0);
 }
 
 // A save over a FIFO replaces it with the file instead of waiting for a reader.
