@@ -10,14 +10,17 @@
 #include <psputils.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "armes.h"
+#include "jeu.h"
 #include "levels.h"
 #include "menu.h"
 #include "presentation.h"
 #include "rotfall.h"
+#include "scores.h"
 #include "text.h"
 #include "zombies.h"
 
@@ -78,6 +81,8 @@ struct Shell {
   Image* controls;
   std::array<Weapon, kWeaponCount> weapons;
   std::array<ZombieKind, kZombieKindCount> kinds;
+  // Ten entries of score 0 and no name until the scores file has once been read.
+  std::array<ScoreEntry, kHighScoreCount> highScores;
 };
 
 // A sound the game cannot run without; names the missing file on stderr.
@@ -133,6 +138,13 @@ void loadSharedAssets(Shell& shell) {
   }
 }
 
+// A random level, level number i + 1 on slot i.
+void playSurvival(Shell& shell) {
+  const int slot = static_cast<int>(std::fmod(std::rand(), 10.0));
+  jouerSurvival(shell.font, shell.weapons.data(), shell.kinds.data(), Back[slot], Cache[slot],
+                slot + 1);
+}
+
 void runMainMenu(Shell& shell) {
   for (;;) {
     const char* continueLabel = strPrint("Continue Story Mode (lvl%i)", readNewLevel());
@@ -144,13 +156,22 @@ void runMainMenu(Shell& shell) {
         // A failed write leaves the old level, which story mode then continues.
         storeLevel(1);
         break;
+      case kPlaySurvival:
+        transition();
+        playSurvival(shell);
+        break;
+      case kScoreBoard:
+        transition();
+        GetHighScore(shell.highScores.data());
+        PrintHighScore(shell.highScores.data(), shell.font, shell.menuBackground);
+        break;
       case kCredits:
         jouerCredits(shell.font, shell.menuBackground);
         break;
       case kExitGame:
         return;
       default:
-        // Story mode, Survival mode and the score board are wired here as their screens land;
+        // Story mode is wired here when it lands;
         // until then, like any other value, the menu shows again.
         break;
     }
