@@ -2,8 +2,6 @@
 // spawns, hits, escapes, aim and the order of the layers.
 #include <gtest/gtest.h>
 
-#include <aalib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fight_support.h"
 #include "game_support.h"
 #include "jeu.h"
 #include "main.h"
@@ -45,29 +44,13 @@ int killsSeen = 0;
 int fightEntry(int, char**) {
   geInit();
   std::srand(kSeed);
-  AalibInit();
-  AalibLoad("Sounds/tir.wav", 17, 1);
-  IntraFont* font = loadSystemFont();
-  fightFont = font;
-  tirImage = geLoadImage("Images/tir.png");
-  imgMagazine = geLoadImage("Images/magazine.png");
-  std::array<Weapon, kWeaponCount> weapons{};
-  for (int k = 0; k < kWeaponCount; ++k) weapons[k] = buildWeapon(k);
-  std::array<ZombieKind, kZombieKindCount> kinds{};
-  for (int k = 0; k < kZombieKindCount; ++k) kinds[k] = buildZombieKind(k);
-  if (arena.prepare) arena.prepare(weapons.data(), kinds.data());
-
-  const FightSettings settings{font,
-                               weapons.data(),
-                               kinds.data(),
-                               geLoadImage("Niveaux/1/Background.jpg"),
-                               geLoadImage("Niveaux/1/cache.png"),
-                               arena.layout,
-                               arena.pivotX,
-                               arena.pivotY,
-                               arena.slots,
-                               arena.spawnModulus,
-                               arena.kindChoice};
+  FightAssets assets = loadFightAssets();
+  fightFont = assets.font;
+  if (arena.prepare) arena.prepare(assets.weapons.data(), assets.kinds.data());
+  const FightSettings settings{assets.font,        assets.weapons.data(), assets.kinds.data(),
+                               assets.background,  assets.mask,           arena.layout,
+                               arena.pivotX,       arena.pivotY,          arena.slots,
+                               arena.spawnModulus, arena.kindChoice};
   FightRules rules;
   int frame = 0;
   killsSeen = 0;
