@@ -70,13 +70,6 @@ void restore(Fight& fight, const Fight& start, Weapon& gun, const Weapon& startG
   gun = startGun;
 }
 
-void BM_KitFightFrame(benchmark::State& state) {
-  KitScene kit(pictures());
-  const Scene scene;
-  kit.draw(scene);  // glyphs rendered once, as after the game's first frame
-  for (auto _ : state) kit.draw(scene);
-}
-
 void BM_SurvivalFrame(benchmark::State& state) {
   KitScene kit(pictures());
   TriggerHeld runtime;
@@ -108,25 +101,12 @@ void BM_SurvivalFrame(benchmark::State& state) {
   rt::install(nullptr);
 }
 
-constexpr int kRepetitions = 15;
-BENCHMARK(BM_KitFightFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SurvivalFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  const auto& m = reporter.medians;
+  registerBenchmark("BM_KitFightFrame", BM_KitFightFrame);
+  registerBenchmark("BM_SurvivalFrame", BM_SurvivalFrame);
+  const auto m = runBenchmarks(argc, argv);
   if (!m.count("BM_KitFightFrame") || !m.count("BM_SurvivalFrame"))
     return 0;  // filtered: no verdict
   const auto bare = m.at("BM_KitFightFrame"), game = m.at("BM_SurvivalFrame");

@@ -139,13 +139,6 @@ class SdlScene {
   std::map<unsigned char, Glyph> glyphs_;
 };
 
-void BM_KitFightFrame(benchmark::State& state) {
-  KitScene kit(pictures());
-  const Scene scene;
-  kit.draw(scene);  // glyphs rendered once, as after the game's first frame
-  for (auto _ : state) kit.draw(scene);
-}
-
 void BM_SdlSoftwareFightFrame(benchmark::State& state) {
   SdlScene sdl(pictures());
   const Scene scene;
@@ -158,29 +151,13 @@ void BM_KitPrint30(benchmark::State& state) {
   for (auto _ : state) geIntraFontPrintScreen(5, 100, kit.font(), kLongText, 0xffffffff);
 }
 
-constexpr int kRepetitions = 15;
-BENCHMARK(BM_KitFightFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SdlSoftwareFightFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_KitPrint30)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  const auto& m = reporter.medians;
+  registerBenchmark("BM_KitFightFrame", BM_KitFightFrame);
+  registerBenchmark("BM_SdlSoftwareFightFrame", BM_SdlSoftwareFightFrame);
+  registerBenchmark("BM_KitPrint30", BM_KitPrint30);
+  const auto m = runBenchmarks(argc, argv);
   if (!m.count("BM_KitFightFrame") || !m.count("BM_SdlSoftwareFightFrame") ||
       !m.count("BM_KitPrint30")) {
     return 0;  // a filtered run: no verdict

@@ -128,4 +128,27 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
 }
 
+void BM_KitFightFrame(benchmark::State& state) {
+  KitScene kit(pictures());
+  const Scene scene;
+  kit.draw(scene);  // glyphs rendered once, as after the game's first frame
+  for (auto _ : state) kit.draw(scene);
+}
+
+void registerBenchmark(const char* name, void (*fn)(benchmark::State&)) {
+  constexpr int kRepetitions = 15;
+  benchmark::RegisterBenchmark(name, fn)
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(kRepetitions)
+      ->ReportAggregatesOnly(true);
+}
+
+std::map<std::string, MedianReporter::Medians> runBenchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.medians;
+}
+
 }  // namespace benchscene

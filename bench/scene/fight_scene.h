@@ -93,4 +93,15 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Medians> medians;
 };
 
+// The bare composition of the scene through the kit, its glyphs already rendered: the yardstick
+// of both benchmark programs.
+void BM_KitFightFrame(benchmark::State& state);
+
+// Registers fn as name: microseconds, 15 repetitions, only the aggregates reported.
+void registerBenchmark(const char* name, void (*fn)(benchmark::State&));
+
+// Runs the registered benchmarks (as the command line filters them) and gives their medians by
+// name.
+std::map<std::string, MedianReporter::Medians> runBenchmarks(int argc, char** argv);
+
 }  // namespace benchscene
