@@ -47,14 +47,19 @@ constexpr int kFramesPerSprite = 5;
 constexpr float kEscapeLine = 20.0f;
 constexpr float kEscapeCost = 10.0f;
 
+// A zombie's bar stands 20 pixels above its top; its red part is inset by one pixel.
+constexpr int kZombieBarRise = 20;
 constexpr int kZombieBarWidth = 32;
 constexpr int kZombieBarHeight = 6;
 constexpr int kZombieBarFill = 30;  // pixels of red at full health
 constexpr uint32_t kZombieBarBack = 0x96000000;
 constexpr uint32_t kZombieBarColor = 0x960000b7;
 
+// The player's bar: a 102 x 10 frame with one pixel of red a health point inside it.
 constexpr int kHealthBarX = 350;
 constexpr int kHealthBarY = 10;
+constexpr int kHealthBarWidth = 102;
+constexpr int kHealthBarHeight = 10;
 constexpr uint32_t kHealthBarBack = 0x82000000;
 constexpr uint32_t kHealthBarColor = 0x820000b7;
 constexpr int kGaugeX = 10;
@@ -255,12 +260,13 @@ void animate(Zombie& zombie, const ZombieKind& kind) {
 }
 
 void drawZombieHealth(const Zombie& zombie) {
-  geFillRectScreen(static_cast<int>(zombie.x), static_cast<int>(zombie.y - 20), kZombieBarWidth,
-                   kZombieBarHeight, kZombieBarBack);
+  geFillRectScreen(static_cast<int>(zombie.x), static_cast<int>(zombie.y - kZombieBarRise),
+                   kZombieBarWidth, kZombieBarHeight, kZombieBarBack);
   const int fill = zombie.health * kZombieBarFill / zombie.maxHealth;
   if (fill > 0) {
-    geFillRectScreen(static_cast<int>(zombie.x + 1), static_cast<int>(zombie.y - 19), fill,
-                     kZombieBarHeight - 2, kZombieBarColor);
+    geFillRectScreen(static_cast<int>(zombie.x + 1),
+                     static_cast<int>(zombie.y - (kZombieBarRise - 1)), fill, kZombieBarHeight - 2,
+                     kZombieBarColor);
   }
 }
 
@@ -322,9 +328,11 @@ FightOutcome endTest(Fight& fight, const SceCtrlData& pad) {
 }
 
 void drawPlayerHealth(const Player& player) {
-  geFillRectScreen(kHealthBarX, kHealthBarY, 102, 10, kHealthBarBack);
+  geFillRectScreen(kHealthBarX, kHealthBarY, kHealthBarWidth, kHealthBarHeight, kHealthBarBack);
   const int fill = static_cast<int>(player.health);
-  if (fill > 0) geFillRectScreen(kHealthBarX + 1, kHealthBarY + 1, fill, 8, kHealthBarColor);
+  if (fill > 0) {
+    geFillRectScreen(kHealthBarX + 1, kHealthBarY + 1, fill, kHealthBarHeight - 2, kHealthBarColor);
+  }
 }
 
 void drawHud(Fight& fight) {
