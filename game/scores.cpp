@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ constexpr size_t kScoreReadLimit = 9;
 constexpr size_t kNameReadLimit = 19;
 constexpr size_t kNameLength = kNameCapacity - 2;
 
-// Board.
+// The score board.
 constexpr int kScoreX = 20;
 constexpr int kNameX = 200;
 constexpr int kFirstRowY = 25;

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <fileio.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -42,7 +44,8 @@ void printBottomRight(IntraFont* font, const char* text, uint32_t color) {
 }
 
 void DoLog(const char* message, const char* path) {
-  std::FILE* file = std::fopen(path, "a");
+  // A FIFO or a folder in the log's place drops the message instead of blocking the game.
+  std::FILE* file = appendRegularFile(path);
   if (file == nullptr) return;
   std::fprintf(file, "%s\n", message);
   std::fclose(file);

@@ -40,13 +40,16 @@ StartupData::StartupData(const std::vector<std::string>& without) {
 }
 
 RunResult runEntry(const TempDataDir& data, const std::string& script, host::Entry entry,
-                   std::optional<uint64_t> ticks) {
+                   std::optional<uint64_t> ticks, bool record) {
   host::HeadlessRun run;
   run.dataDir = data.path().string();
   run.inputScript = script;
   run.ticks = ticks;
+  run.record = record;
   const host::HeadlessResult result = host::runHeadless(run, entry);
-  return {result.status, testsupport::parseTrace(result.trace)};
+  std::string recording;
+  for (const auto& line : result.recording) recording += line + "\n";
+  return {result.status, testsupport::parseTrace(result.trace), recording};
 }
 
 std::vector<std::vector<TraceRecord>> shownFrames(const std::vector<TraceRecord>& trace) {

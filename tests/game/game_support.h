@@ -34,11 +34,13 @@ struct StartupData {
 struct RunResult {
   int status = 0;
   std::vector<TraceRecord> trace;
+  std::string recording;  // the run's input script, when asked for
 };
 
-// Runs entry headless on the folder with the input script, until it ends or tick ticks.
+// Runs entry headless on the folder with the input script, until it ends or tick ticks; with
+// record, keeps the input script the run would --record.
 RunResult runEntry(const TempDataDir& data, const std::string& script, host::Entry entry,
-                   std::optional<uint64_t> ticks = std::nullopt);
+                   std::optional<uint64_t> ticks = std::nullopt, bool record = false);
 
 // The records drawn into each frame that was shown, one vector a swap.
 std::vector<std::vector<TraceRecord>> shownFrames(const std::vector<TraceRecord>& trace);

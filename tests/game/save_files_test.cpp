@@ -14,6 +14,7 @@
 #include "levels.h"
 #include "savefile.h"
 #include "scores.h"
+#include "text.h"
 
 namespace {
 
@@ -50,8 +51,15 @@ TEST_F(SaveFiles, LeftoversOfAnEarlierCrashDoNotBlockALaterSave) {
   fs::create_directories(dir / "Niveaux/level.txt.tmp");
   dir.write("Survival/Scores.txt.tmp/inside", "x");
   dir.write("Survival/Scores.txt.tmp.tmp", "x");
+  dir.write("Niveaux/level.txt.0123456789abcdef.tmp", "8");  // cut short by a crash
+  dir.write("Niveaux/level.txt.0123456789abcdef.tmp.keep", "x");
+  dir.write("Niveaux/level.txt.0123456789ABCDEF.tmp", "x");
   writeLevel(6);
   EXPECT_EQ(dir.read("Niveaux/level.txt"), "6");
+  // The crash's temporary goes with the next save; nothing else does.
+  EXPECT_EQ(entries("Niveaux"),
+            (std::vector<std::string>{"level.txt", "level.txt.0123456789ABCDEF.tmp",
+                                      "level.txt.0123456789abcdef.tmp.keep", "level.txt.tmp"}));
   ScoreEntry table[kHighScoreCount] = {};
   EXPECT_EQ(WriteHighScore(table), 0);
   EXPECT_EQ(dir.read("Survival/Scores.txt").substr(0, 3), "0\n\n");
@@ -108,6 +116,16 @@ TEST_F(SaveFiles, OwnFilesThatAreNoPlainFilesCountAsMissing) {
       fs::remove_all(dir / c.path);
     }
   }
+}
+
+TEST_F(SaveFiles, TheLogDropsItsMessageWhenAFifoStandsInItsPlace) {
+  ASSERT_EQ(mkfifo("log.txt", 0644), 0);
+  EXPECT_EQ(gametest::exitStatusWithin(5,
+                                       [] {
+                                         DoLog("lost", "log.txt");
+                                         return 0;
+                                       }),
+            0);
 }
 
 // A save over a FIFO replaces it with the file instead of waiting for a reader.

@@ -66,6 +66,8 @@ constexpr uint32_t kDarkBorder = 0xc80a0a0a;
 constexpr uint32_t kPanelColor = 0xa0000000;
 constexpr uint32_t kFieldColor = 0xd0000000;
 constexpr uint32_t kFieldFrame = 0xffc8c8c8;
+constexpr uint32_t kKeyCapColor = 0x38ffffff;
+constexpr int kKeyGap = 2;
 
 struct Keyboard {
   std::string text;
@@ -214,6 +216,8 @@ void drawKey(IntraFont* font, int column, int row, int span, const char* label, 
   const int x = kGridX + column * kCellWidth;
   const int y = kGridY + row * kCellHeight;
   const int width = span * kCellWidth;
+  geFillRectScreen(x + kKeyGap, y + kKeyGap, width - 2 * kKeyGap, kCellHeight - 2 * kKeyGap,
+                   kKeyCapColor);
   if (selected) frame(x + 1, y + 1, width - 2, kCellHeight - 2, 2, kSelectedColor);
   const int labelX = x + (width - geFontTextWidth(font, label)) / 2;
   const int labelY = y + (kCellHeight - kTextHeight) / 2;

@@ -8,6 +8,10 @@
 // FIFO, a device - gives nullptr, and the open never waits for a writer.
 std::FILE* openRegularFile(const char* path);
 
+// Opens path for appending, creating it when missing, when it is (or becomes) a regular file;
+// nullptr for anything else, without ever waiting for a FIFO's reader.
+std::FILE* appendRegularFile(const char* path);
+
 // Hands file's buffered bytes to the system and waits until they are on the disk; false when
 // either step fails.
 bool syncFile(std::FILE* file);
