@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kScreenCentreX = 240;
+constexpr int kHintRight = 475;
+constexpr int kHintBottom = 267;
 
 struct Offset {
   int dx;
@@ -34,6 +36,11 @@ int centredX(IntraFont* font, const char* text) {
 
 void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, uint32_t color) {
   geIntraFontPrintScreen(centredX(font, text), y, font, text, color);
+}
+
+void printBottomRight(IntraFont* font, const char* text, uint32_t color) {
+  geIntraFontPrintScreen(kHintRight - geFontTextWidth(font, text),
+                         kHintBottom - geFontTextHeight(font, text), font, text, color);
 }
 
 void DoLog(const char* message, const char* path) {
