@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "main.h"
 #include "savefile.h"
 #include "text.h"
 
@@ -17,7 +18,6 @@ constexpr const char* kLogPath = "log.txt";
 constexpr const char* kProgressPath = "Niveaux/level.txt";
 // The level taken when nothing was saved yet: the start of the story.
 constexpr int kFirstLevel = 1;
-constexpr int kLastLevel = 10;
 // Each description line is read into this many bytes: at most 9 characters a read.
 constexpr int kLineBufferSize = 10;
 constexpr int kProgressLineSize = 32;
@@ -56,7 +56,7 @@ int readNewLevel() {
   std::fclose(file);
   // A hand-edited or damaged file must not send story mode past the ten levels' pictures; the
   // file itself is left as it is. A line without a number reads as 0 and so as the first level.
-  return std::clamp(convertLine(line), kFirstLevel, kLastLevel);
+  return std::clamp(convertLine(line), kFirstLevel, kLevelCount);
 }
 
 bool storeLevel(int level) {
