@@ -4,12 +4,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ge.h"
+#include "image_header.h"
 #include "kit.h"
 
 namespace ge {
@@ -44,20 +48,66 @@ std::span<uint32_t> row(pixman_image_t* image, int y) {
           static_cast<size_t>(pixman_image_get_width(image))};
 }
 
-// TGA has no signature, so content detection cannot name it; it is tried last. On failure the
-// problem reported is the first decoder's, which knows the format.
+using Bytes = std::vector<uint8_t>;
+
+// The whole file, read before any decoder runs so that its header can be checked first.
+std::optional<Bytes> readFile(const char* path, std::string& problem) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  Bytes bytes;
+  constexpr size_t kChunk = 64 * 1024;
+  size_t got = 0;
+  do {
+    if (!file) break;
+    bytes.resize(bytes.size() + kChunk);
+    got = std::fread(bytes.data() + bytes.size() - kChunk, 1, kChunk, file.get());
+    bytes.resize(bytes.size() - kChunk + got);
+  } while (got == kChunk);
+  // A folder opens but cannot be read.
+  if (!file || std::ferror(file.get())) {
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+SDL_Surface* decodeAs(ImageFormat format, SDL_RWops* rw) {
+  switch (format) {
+    case ImageFormat::Png:
+      return IMG_LoadPNG_RW(rw);
+    case ImageFormat::Jpeg:
+      return IMG_LoadJPG_RW(rw);
+    case ImageFormat::Bmp:
+      return IMG_LoadBMP_RW(rw);
+    case ImageFormat::Tga:
+      return IMG_LoadTGA_RW(rw);
+  }
+  return nullptr;
+}
+
+// Only the four formats the game's files come in are decoded, and only once the header's size is
+// known to fit: a decoder sets aside the memory its header claims before reading a pixel.
 Surface decodeFile(const char* path, std::string& problem) {
-  std::unique_ptr<SDL_RWops, RwDeleter> rw(SDL_RWFromFile(path, "rb"));
-  if (!rw) {
-    problem = SDL_GetError();
+  const std::optional<Bytes> bytes = readFile(path, problem);
+  if (!bytes) return nullptr;
+  const std::optional<ImageFormat> format = formatOf(*bytes);
+  if (!format) {
+    problem = "not a PNG, JPEG, BMP or TGA picture";
     return nullptr;
   }
-  Surface surface(IMG_Load_RW(rw.get(), 0));
-  if (!surface) {
-    problem = SDL_GetError();
-    SDL_RWseek(rw.get(), 0, RW_SEEK_SET);
-    surface.reset(IMG_LoadTGA_RW(rw.get()));
+  const std::optional<DeclaredSize> size = declaredSize(*format, *bytes);
+  if (!size) {
+    problem = "no size in its header";
+    return nullptr;
   }
+  if (size->width > kLargestSide || size->height > kLargestSide) {
+    problem = "its header says " + std::to_string(size->width) + " x " +
+              std::to_string(size->height) + ", larger than 4096 x 4096";
+    return nullptr;
+  }
+  std::unique_ptr<SDL_RWops, RwDeleter> rw(
+      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+  Surface surface(rw ? decodeAs(*format, rw.get()) : nullptr);
+  if (!surface) problem = SDL_GetError();
   return surface;
 }
 
@@ -79,6 +129,7 @@ Decoded decode(const char* path) {
   Surface surface = decodeFile(path, problem);
   if (!surface) return {nullptr, problem};
   if (surface->w <= 0 || surface->h <= 0) return {nullptr, "no pixels"};
+  // The decoders agree with the header checked above; this stays as the kit's own guarantee.
   if (surface->w > kLargestSide || surface->h > kLargestSide) {
     return {nullptr, "larger than 4096 x 4096"};
   }
