@@ -19,6 +19,11 @@ struct PadChange {
   bool operator==(const PadChange&) const = default;
 };
 
+// Bounds that keep a bad file (--input /dev/zero, say) from taking all memory: far above what
+// hours of recorded play need.
+inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
+inline constexpr size_t kMaxLineLength = 1024;
+
 struct ScriptError {
   int line = 0;  // 1-based
   std::string what;
