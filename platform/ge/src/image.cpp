@@ -89,6 +89,10 @@ SDL_Surface* decodeAs(ImageFormat format, SDL_RWops* rw) {
 Surface decodeFile(const char* path, std::string& problem) {
   const std::optional<Bytes> bytes = readFile(path, problem);
   if (!bytes) return nullptr;
+  if (bytes->empty()) {
+    problem = "empty file";
+    return nullptr;
+  }
   const std::optional<ImageFormat> format = formatOf(*bytes);
   if (!format) {
     problem = "not a PNG, JPEG, BMP or TGA picture";
