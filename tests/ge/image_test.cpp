@@ -274,6 +274,45 @@ TEST_F(ImageTest, BlitsClipToTheSourceAndEveryScreenEdge) {
   }
 }
 
+// Blending goes band by band of rows, each by its own ink: a tall picture whose ink moves from one
+// side to the other, with clear bands between, must still come out as a plain copy of its ink.
+TEST_F(ImageTest, BlendingATallPictureCopiesExactlyItsInk) {
+  constexpr int kW = 6, kH = 70;
+  const auto ink = [](int x, int y) {
+    const bool inked = y < 16   ? false
+                       : y < 33 ? x < 2
+                       : y < 40 ? x > 3
+                       : y < 60 ? x == y % kW
+                                : true;
+    return inked ? byPosition(x, y) : 0x00ffffffu;
+  };
+  Image* image = load(pictureOf(kW, kH, ink));
+  struct Case {
+    int x, y, sx, sy, w, h;
+  };
+  const Case cases[] = {
+      {10, 10, 0, 0, kW, kH},     // whole
+      {10, 10, 0, 20, kW, 30},    // across bands, starting inside one
+      {10, 10, 3, 15, 3, 30},     // the right half only
+      {10, -25, 0, 0, kW, kH},    // cut by the top of the screen
+      {10, 250, 1, 10, 4, 50},    // cut by the bottom
+      {10, 10, 0, -20, kW, 100},  // a source larger than the picture
+  };
+  constexpr uint32_t kBackground = 0xff202020;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " from " << c.sx << "," << c.sy
+                                    << " size " << c.w << "x" << c.h);
+    clearTo(kBackground);
+    geBlitImage(c.x, c.y, image, c.sx, c.sy, c.w, c.h, 1);
+    expectFrame([&](int x, int y) {
+      const int dx = x - c.x, dy = y - c.y, ix = c.sx + dx, iy = c.sy + dy;
+      const bool inside =
+          dx >= 0 && dx < c.w && dy >= 0 && dy < c.h && ix >= 0 && ix < kW && iy >= 0 && iy < kH;
+      return inside && (ink(ix, iy) >> 24) != 0 ? ink(ix, iy) : kBackground;
+    });
+  }
+}
+
 // The game can write to the handle's size; the kit still reads only the pixels it holds.
 TEST_F(ImageTest, AnAlteredHandleSizeNeverReadsPastThePixels) {
   Image* image = load(pictureOf(4, 3, byPosition));

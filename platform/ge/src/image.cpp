@@ -161,9 +161,10 @@ bool isOpaque(pixman_image_t* image) {
   return true;
 }
 
-InkBox inkBox(pixman_image_t* image) {
-  InkBox box{pixman_image_get_width(image), pixman_image_get_height(image), 0, 0};
-  for (int y = 0; y < pixman_image_get_height(image); ++y) {
+// The ink of rows [top, bottom); left >= right when they are all clear.
+InkBox inkBox(pixman_image_t* image, int top, int bottom) {
+  InkBox box{pixman_image_get_width(image), bottom, 0, top};
+  for (int y = top; y < bottom; ++y) {
     const std::span<uint32_t> pixels = row(image, y);
     for (int x = 0; x < static_cast<int>(pixels.size()); ++x) {
       if ((pixels[x] >> 24) == 0) continue;
@@ -172,6 +173,18 @@ InkBox inkBox(pixman_image_t* image) {
     }
   }
   return box;
+}
+
+InkBox inkBox(pixman_image_t* image) {
+  return inkBox(image, 0, pixman_image_get_height(image));
+}
+
+std::vector<InkBox> inkBands(pixman_image_t* image) {
+  std::vector<InkBox> bands;
+  const int height = pixman_image_get_height(image);
+  for (int top = 0; top < height; top += kInkBandRows)
+    bands.push_back(inkBox(image, top, std::min(top + kInkBandRows, height)));
+  return bands;
 }
 
 // Shares the pixels; bilinear filtering stays set, only the transform changes per rotation.
@@ -199,6 +212,7 @@ Image* geLoadImage(const char* path) {
   data.pixels = std::move(decoded.pixels);
   data.opaque = ge::isOpaque(data.pixels.get());
   data.ink = ge::inkBox(data.pixels.get());
+  data.inkBands = ge::inkBands(data.pixels.get());
   data.turned = ge::turnedView(data.pixels.get());
   loaded->handle = {pixman_image_get_width(data.pixels.get()),
                     pixman_image_get_height(data.pixels.get()), &data};
