@@ -215,10 +215,13 @@ std::optional<std::string> readScript(const fs::path& file, std::string& complai
   const std::string name = "the input script \"" + file.string() + "\"";
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
   std::string text;
-  if (in) {
-    // One byte past the bound tells a file that is too long from one that just fits.
-    text.resize(kMaxScriptBytes + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), in.get()));
+  // In chunks, so a short script costs little; one byte past the bound tells a file that is too
+  // long from one that just fits.
+  constexpr size_t kChunk = 64 * 1024;
+  for (size_t got = kChunk; in && got == kChunk && text.size() <= kMaxScriptBytes;) {
+    text.resize(text.size() + kChunk);
+    got = std::fread(text.data() + text.size() - kChunk, 1, kChunk, in.get());
+    text.resize(text.size() - kChunk + got);
   }
   // A folder opens but cannot be read.
   if (!in || std::ferror(in.get())) {
