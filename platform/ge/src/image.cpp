@@ -38,8 +38,9 @@ struct Decoded {
   std::string problem;  // empty when decoded
 };
 
+// Not cleared: every caller writes each pixel.
 PixmanImage createImage(int width, int height) {
-  return PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0));
+  return PixmanImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, nullptr, 0));
 }
 
 std::span<uint32_t> row(pixman_image_t* image, int y) {
@@ -115,12 +116,36 @@ Surface decodeFile(const char* path, std::string& problem) {
   return surface;
 }
 
+uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if (a == 0xff) return 0xff000000u | r << 16 | g << 8 | b;  // most pixels: nothing to scale
+  const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return a << 24 | scale(r) << 16 | scale(g) << 8 | scale(b);
+}
+
+// The layouts the PNG and JPEG decoders give, read straight into the kit's pixels; false for
+// any other.
+bool premultiplyBytes(const SDL_Surface& from, pixman_image_t* to) {
+  const Uint32 format = from.format->format;
+  if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_RGB24) return false;
+  const bool alpha = format == SDL_PIXELFORMAT_RGBA32;
+  const int step = alpha ? 4 : 3;
+  for (int y = 0; y < from.h; ++y) {
+    const auto* in = static_cast<const uint8_t*>(from.pixels) + static_cast<size_t>(y) * from.pitch;
+    std::span<uint32_t> out = row(to, y);
+    for (int x = 0; x < from.w; ++x, in += step)
+      out[x] = premultiplied(in[0], in[1], in[2], alpha ? in[3] : 0xff);
+  }
+  return true;
+}
+
+// Any other layout goes through SDL's conversion first (a palette, say).
 Decoded toPremultiplied(SDL_Surface* surface) {
-  Surface argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) return {nullptr, SDL_GetError()};
-  PixmanImage pixels = createImage(argb->w, argb->h);
+  PixmanImage pixels = createImage(surface->w, surface->h);
   if (!pixels) return {nullptr, "out of memory"};
-  if (SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+  if (premultiplyBytes(*surface, pixels.get())) return {std::move(pixels), {}};
+  Surface argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb ||
+      SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
                            SDL_PIXELFORMAT_ARGB8888, pixman_image_get_data(pixels.get()),
                            pixman_image_get_stride(pixels.get())) != 0) {
     return {nullptr, SDL_GetError()};
@@ -152,39 +177,36 @@ PixmanImage placeholder() {
   return image;
 }
 
-bool isOpaque(pixman_image_t* image) {
-  for (int y = 0; y < pixman_image_get_height(image); ++y) {
-    for (uint32_t pixel : row(image, y)) {
-      if ((pixel >> 24) != 0xff) return false;
-    }
-  }
-  return true;
-}
-
-// The ink of rows [top, bottom); left >= right when they are all clear.
-InkBox inkBox(pixman_image_t* image, int top, int bottom) {
-  InkBox box{pixman_image_get_width(image), bottom, 0, top};
-  for (int y = top; y < bottom; ++y) {
-    const std::span<uint32_t> pixels = row(image, y);
-    for (int x = 0; x < static_cast<int>(pixels.size()); ++x) {
-      if ((pixels[x] >> 24) == 0) continue;
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-             std::max(box.bottom, y + 1)};
-    }
-  }
-  return box;
-}
-
-InkBox inkBox(pixman_image_t* image) {
-  return inkBox(image, 0, pixman_image_get_height(image));
-}
-
-std::vector<InkBox> inkBands(pixman_image_t* image) {
+struct Coverage {
+  bool opaque = true;
+  InkBox ink;
   std::vector<InkBox> bands;
-  const int height = pixman_image_get_height(image);
-  for (int top = 0; top < height; top += kInkBandRows)
-    bands.push_back(inkBox(image, top, std::min(top + kInkBandRows, height)));
-  return bands;
+};
+
+// One pass over the pixels: whether all are opaque, and where the ink is, whole and by band.
+Coverage coverageOf(pixman_image_t* image) {
+  const int width = pixman_image_get_width(image), height = pixman_image_get_height(image);
+  const auto clear = [](uint32_t pixel) { return (pixel >> 24) == 0; };
+  const auto merge = [](InkBox& box, const InkBox& part) {
+    if (part.left >= part.right) return;
+    box = {std::min(box.left, part.left), std::min(box.top, part.top),
+           std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
+  };
+  Coverage coverage;
+  coverage.ink = {width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    if (y % kInkBandRows == 0) coverage.bands.push_back({width, y + kInkBandRows, 0, y});
+    const std::span<uint32_t> pixels = row(image, y);
+    coverage.opaque = coverage.opaque && std::all_of(pixels.begin(), pixels.end(),
+                                                     [](uint32_t p) { return (p >> 24) == 0xff; });
+    const auto first = std::find_if_not(pixels.begin(), pixels.end(), clear);
+    if (first == pixels.end()) continue;
+    const auto last = std::find_if_not(pixels.rbegin(), pixels.rend(), clear);
+    merge(coverage.bands.back(), {static_cast<int>(first - pixels.begin()), y,
+                                  static_cast<int>(pixels.rend() - last), y + 1});
+  }
+  for (const InkBox& band : coverage.bands) merge(coverage.ink, band);
+  return coverage;
 }
 
 // Shares the pixels; bilinear filtering stays set, only the transform changes per rotation.
@@ -210,9 +232,10 @@ Image* geLoadImage(const char* path) {
   }
   GeImageData& data = loaded->data;
   data.pixels = std::move(decoded.pixels);
-  data.opaque = ge::isOpaque(data.pixels.get());
-  data.ink = ge::inkBox(data.pixels.get());
-  data.inkBands = ge::inkBands(data.pixels.get());
+  ge::Coverage coverage = ge::coverageOf(data.pixels.get());
+  data.opaque = coverage.opaque;
+  data.ink = coverage.ink;
+  data.inkBands = std::move(coverage.bands);
   data.turned = ge::turnedView(data.pixels.get());
   loaded->handle = {pixman_image_get_width(data.pixels.get()),
                     pixman_image_get_height(data.pixels.get()), &data};
