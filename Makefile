@@ -29,7 +29,7 @@ bench: release
 
 # Every reader of outside input under libFuzzer with ASan and UBSan; FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := input_script level_info level_progress image
+FUZZ_TARGETS := input_script level_info level_progress scores image
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)

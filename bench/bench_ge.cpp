@@ -6,148 +6,21 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <array>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "fight_scene.h"
 #include "ge.h"
-#include "ge_host.h"
-#include "machine_load.h"
 
 namespace {
 
-constexpr int kScreenW = 480, kScreenH = 272;
-constexpr int kZombieW = 50, kZombieH = 64, kZombieFrames = 4, kZombies = 10;
-constexpr int kShotW = 10, kShotH = 3, kShots = 70;
-constexpr int kGunW = 130, kGunH = 40;
-constexpr int kPrints = 20;
-constexpr const char* kPrintText = "Score: 12345";                   // 12 characters
+using namespace benchscene;
+
 constexpr const char* kLongText = "Continue Story Mode (lvl10) OK";  // 30 characters
-constexpr int kTextSize = 13;
 constexpr const char* kFaceFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kFrameGoalUs = 250.0, kPrintGoalUs = 10.0;
 constexpr double kRatioGoal = 0.4;  // of the kit's frame to SDL's software renderer's
-
-// Straight-alpha ARGB pictures, drawn here so the bench needs nothing from data/.
-using Painter = std::function<uint32_t(int x, int y)>;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-Surface paint(int w, int h, const Painter& painter) {
-  Surface surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  for (int y = 0; y < h; ++y) {
-    auto* row =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < w; ++x) row[x] = painter(x, y);
-  }
-  return surface;
-}
-
-uint32_t argb(int a, int r, int g, int b) {
-  return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 |
-         static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-}
-
-// Soft-edged ellipses, like the drawn sprites: opaque inside, blended rim, clear outside.
-int ellipseAlpha(double dx, double dy) {
-  const double d = std::sqrt(dx * dx + dy * dy);
-  return d < 0.9 ? 255 : d < 1.0 ? static_cast<int>((1.0 - d) * 2550) : 0;
-}
-
-struct Pictures {
-  Surface background = paint(kScreenW, kScreenH, [](int x, int y) {
-    return argb(255, x * 255 / kScreenW, y * 255 / kScreenH, 64);
-  });
-  Surface zombies = paint(kZombieW * kZombieFrames, kZombieH, [](int x, int y) {
-    const double dx = (x % kZombieW - kZombieW / 2.0) / (kZombieW * 0.4);
-    const double dy = (y - kZombieH / 2.0) / (kZombieH * 0.48);
-    return argb(ellipseAlpha(dx, dy), 90, 120 + x % kZombieW, 80);
-  });
-  Surface shot =
-      paint(kShotW, kShotH, [](int, int y) { return argb(y == 1 ? 255 : 128, 255, 240, 80); });
-  Surface gun = paint(kGunW, kGunH, [](int x, int y) {
-    const bool barrel = x > kGunW / 2 && y > 15 && y < 25;
-    const bool grip = x > 58 && x < 74 && y >= 20 && y < 38;
-    return argb(barrel || grip ? 255 : 0, 48, 48, 52);
-  });
-  // Foreground along the bottom and the left, clear elsewhere, blended where they meet the scene.
-  Surface mask = paint(kScreenW, kScreenH, [](int x, int y) {
-    const int fromEdge = std::min(kScreenH - 1 - y, x);
-    return argb(fromEdge < 40 ? 255 : fromEdge < 56 ? (56 - fromEdge) * 15 : 0, 30, 40, 30);
-  });
-};
-
-// Where things stand in the frame: fixed, so both renderers draw the same scene.
-struct Scene {
-  std::array<SDL_Point, kZombies> zombies{};
-  std::array<SDL_Point, kShots> shots{};
-  std::array<float, kShots> shotAngles{};
-  Scene() {
-    for (int i = 0; i < kZombies; ++i) zombies[i] = {30 + i * 42, 60 + (i * 37) % 150};
-    for (int i = 0; i < kShots; ++i) {
-      shots[i] = {80 + (i * 53) % 390, 20 + (i * 29) % 240};
-      shotAngles[i] = -60.0f + static_cast<float>((i * 7) % 120);
-    }
-  }
-};
-
-class KitScene {
- public:
-  explicit KitScene(const Pictures& p)
-      : dir_(std::filesystem::temp_directory_path() / "rotfall-bench-ge") {
-    std::filesystem::create_directories(dir_);
-    background_ = load("background.png", p.background.get());
-    zombies_ = load("zombies.png", p.zombies.get());
-    shot_ = load("shot.png", p.shot.get());
-    gun_ = load("gun.png", p.gun.get());
-    mask_ = load("mask.png", p.mask.get());
-    font_ = geLoadIntraFont("flash0:/font/ltn8.pgf");
-    geIntraFontSize(font_, kTextSize);
-  }
-  ~KitScene() {
-    geShutdown();
-    std::filesystem::remove_all(dir_);
-  }
-
-  void draw(const Scene& scene) {
-    geDrawImage(0, 0, background_);
-    for (int i = 0; i < kShots; ++i) {
-      geDrawImageRotated(scene.shots[i].x, scene.shots[i].y, shot_, 1, scene.shotAngles[i]);
-    }
-    for (int i = 0; i < kZombies; ++i) {
-      const SDL_Point z = scene.zombies[i];
-      geFillRectScreen(z.x, z.y - 20, 32, 6, 0x96000000);
-      geBlitImage(z.x, z.y, zombies_, (i % kZombieFrames) * kZombieW, 0, kZombieW, kZombieH, 1);
-    }
-    geDrawImageRotated(60, 200, gun_, 1, 12.5f);
-    geDrawImage(0, 0, mask_);
-    geFillRectScreen(350, 10, 102, 10, 0x82000000);
-    geFillRectScreen(351, 11, 70, 8, 0x820000b7);
-    for (int i = 0; i < kPrints; ++i)
-      geIntraFontPrintScreen(5 + (i % 4) * 110, 5 + (i / 4) * 50, font_, kPrintText, 0xffffffff);
-  }
-
-  IntraFont* font() const { return font_; }
-
- private:
-  Image* load(const char* name, SDL_Surface* surface) {
-    const std::string file = (dir_ / name).string();
-    IMG_SavePNG(surface, file.c_str());
-    return geLoadImage(file.c_str());
-  }
-
-  std::filesystem::path dir_;
-  Image *background_, *zombies_, *shot_, *gun_, *mask_;
-  IntraFont* font_;
-};
 
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -267,18 +140,6 @@ class SdlScene {
   std::map<unsigned char, Glyph> glyphs_;
 };
 
-const Pictures& pictures() {
-  static const Pictures instance;
-  return instance;
-}
-
-void BM_KitFightFrame(benchmark::State& state) {
-  KitScene kit(pictures());
-  const Scene scene;
-  kit.draw(scene);  // glyphs rendered once, as after the game's first frame
-  for (auto _ : state) kit.draw(scene);
-}
-
 void BM_SdlSoftwareFightFrame(benchmark::State& state) {
   SdlScene sdl(pictures());
   const Scene scene;
@@ -291,49 +152,13 @@ void BM_KitPrint30(benchmark::State& state) {
   for (auto _ : state) geIntraFontPrintScreen(5, 100, kit.font(), kLongText, 0xffffffff);
 }
 
-constexpr int kRepetitions = 15;
-BENCHMARK(BM_KitFightFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SdlSoftwareFightFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_KitPrint30)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
-// Keeps the medians of each benchmark so the verdict can be printed after the table. The verdict
-// reads processor time: on a shared machine the wall clock also counts time spent waiting for a
-// core, and the goals are for one core.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  struct Medians {
-    double realUs = 0;
-    double cpuUs = 0;
-  };
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, Medians> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  const auto& m = reporter.medians;
+  registerBenchmark("BM_KitFightFrame", BM_KitFightFrame);
+  registerBenchmark("BM_SdlSoftwareFightFrame", BM_SdlSoftwareFightFrame);
+  registerBenchmark("BM_KitPrint30", BM_KitPrint30);
+  const auto m = runBenchmarks(argc, argv);
   if (!m.count("BM_KitFightFrame") || !m.count("BM_SdlSoftwareFightFrame") ||
       !m.count("BM_KitPrint30")) {
     return 0;  // a filtered run: no verdict
@@ -342,7 +167,6 @@ int main(int argc, char** argv) {
   const auto print = m.at("BM_KitPrint30");
   const bool frameOk = kit.cpuUs <= kFrameGoalUs && kit.cpuUs <= kRatioGoal * sdl.cpuUs;
   const bool printOk = print.cpuUs <= kPrintGoalUs;
-  std::printf("\nmachine: %s", bench::machineLoad().c_str());
   std::printf(
       "\nfight frame, median processor time: kit %.1f us, SDL software renderer %.1f us, "
       "kit / SDL = %.2f (goal <= %.0f us and <= %.1f): %s\n",

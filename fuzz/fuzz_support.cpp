@@ -54,6 +54,8 @@ InScratchFolder::InScratchFolder() : previous_(fs::current_path()) {
 }
 
 InScratchFolder::~InScratchFolder() {
+  // The game's log would otherwise grow by a few lines with every input.
+  std::remove("log.txt");
   fs::current_path(previous_);
 }
 

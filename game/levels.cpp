@@ -1,17 +1,19 @@
 #include "levels.h"
 
+#include <fileio.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "savefile.h"
 #include "text.h"
 
 namespace {
 
 constexpr const char* kLogPath = "log.txt";
 constexpr const char* kProgressPath = "Niveaux/level.txt";
-// Written beside the progress file and renamed over it, so a crash leaves one whole file.
-constexpr const char* kProgressTempPath = "Niveaux/level.txt.tmp";
 // The level taken when nothing was saved yet: the start of the story.
 constexpr int kFirstLevel = 1;
 // Each description line is read into this many bytes: at most 9 characters a read.
@@ -42,7 +44,7 @@ int convertLine(const char* text) {
 }
 
 int readNewLevel() {
-  std::FILE* file = std::fopen(kProgressPath, "r");
+  std::FILE* file = openRegularFile(kProgressPath);
   char line[kProgressLineSize] = "";
   const bool read = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
   if (file != nullptr) std::fclose(file);
@@ -55,13 +57,7 @@ int readNewLevel() {
 }
 
 bool storeLevel(int level) {
-  std::FILE* file = std::fopen(kProgressTempPath, "w");
-  if (file == nullptr) return false;
-  const bool written = std::fprintf(file, "%i", level) > 0 && std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed && std::rename(kProgressTempPath, kProgressPath) == 0) return true;
-  std::remove(kProgressTempPath);
-  return false;
+  return replaceFile(kProgressPath, std::to_string(level));
 }
 
 void writeLevel(int level) {
@@ -73,7 +69,7 @@ std::optional<LevelInfo> readLevelInfo(int level) {
   std::snprintf(folder, sizeof folder, "Niveaux/%i", level);
   char path[48];
   std::snprintf(path, sizeof path, "%s/infos.txt", folder);
-  std::FILE* file = std::fopen(path, "r");
+  std::FILE* file = openRegularFile(path);
   if (file == nullptr) {
     DoLog("Error reading level informations", kLogPath);
     return std::nullopt;

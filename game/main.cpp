@@ -10,14 +10,17 @@
 #include <psputils.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "armes.h"
+#include "jeu.h"
 #include "levels.h"
 #include "menu.h"
 #include "presentation.h"
 #include "rotfall.h"
+#include "scores.h"
 #include "text.h"
 #include "zombies.h"
 
@@ -38,45 +41,11 @@ constexpr uint32_t kClearColor = 0xff000000;
 constexpr uint32_t kWhite = 0xffffffff;
 
 constexpr const char* kFontPath = "flash0:/font/ltn8.pgf";
-constexpr int kFontSize = 13;
 
 constexpr int kMusicChannel = 1;
 constexpr int kShotChannel = 17;
 constexpr const char* kMusicPath = "Sounds/music.mp3";
 constexpr const char* kShotPath = "Sounds/tir.wav";
-
-struct WeaponSpec {
-  const char* name;
-  const char* image;
-  int magazineSize;
-  int fireMode;
-  int reloadFrames;
-  int damage;
-  int muzzleDistance;
-  int muzzleAngle;
-  float recoil;
-};
-
-// In switching order.
-constexpr std::array<WeaponSpec, 4> kWeaponSpecs = {{
-    {"Pistol", "Armes/357magnum.png", 7, 1, 130, 30, 52, 5, 0.5f},
-    {"Uzi", "Armes/uzi.png", 25, 2, 110, 20, 59, 6, 1.0f},
-    {"M16", "Armes/m16.png", 30, 2, 130, 15, 66, 6, 1.25f},
-    {"Machinegun", "Armes/machinegun.png", 70, 3, 200, 10, 66, 7, 2.0f},
-}};
-
-struct KindSpec {
-  const char* sheet;
-  int frameCount;
-  int health;
-};
-
-constexpr std::array<KindSpec, 4> kKindSpecs = {{
-    {"Ennemis/basic.png", 12, 100},
-    {"Ennemis/prof.png", 11, 130},
-    {"Ennemis/female.png", 12, 160},
-    {"Ennemis/hardone.png", 13, 200},
-}};
 
 // Levels 2-4, 5-7 and 8-10 share their pictures: each file is loaded once for all its slots.
 struct LevelPictures {
@@ -110,8 +79,10 @@ struct Shell {
   IntraFont* font;
   Image* menuBackground;
   Image* controls;
-  std::array<Weapon, kWeaponSpecs.size()> weapons;
-  std::array<ZombieKind, kKindSpecs.size()> kinds;
+  std::array<Weapon, kWeaponCount> weapons;
+  std::array<ZombieKind, kZombieKindCount> kinds;
+  // Ten entries of score 0 and no name until the scores file has once been read.
+  std::array<ScoreEntry, kHighScoreCount> highScores;
 };
 
 // A sound the game cannot run without; names the missing file on stderr.
@@ -129,20 +100,9 @@ Image* loadSwizzled(const char* path) {
 
 IntraFont* loadSystemFont() {
   IntraFont* font = geLoadIntraFont(kFontPath);
-  geIntraFontSize(font, kFontSize);
+  geIntraFontSize(font, kSystemFontSize);
   geIntraFontShadowColor(font, 0);
   return font;
-}
-
-void buildWeapon(Shell& shell, size_t index) {
-  const WeaponSpec& s = kWeaponSpecs[index];
-  shell.weapons[index] = initWeapon(s.name, s.image, s.magazineSize, s.fireMode, s.reloadFrames,
-                                    s.damage, s.muzzleDistance, s.muzzleAngle, s.recoil);
-}
-
-void buildKind(Shell& shell, size_t index) {
-  const KindSpec& s = kKindSpecs[index];
-  shell.kinds[index] = creerImageZombi(geLoadImage(s.sheet), s.frameCount, s.health);
 }
 
 void loadLevelPictures(const LevelPictures& pictures) {
@@ -159,23 +119,30 @@ void loadSharedAssets(Shell& shell) {
   shell.font = loadSystemFont();
   shell.controls = loadSwizzled("Images/touches.png");
   printLoading(loadingImage, 1);
-  buildWeapon(shell, 0);
-  buildWeapon(shell, 1);
+  shell.weapons[0] = buildWeapon(0);
+  shell.weapons[1] = buildWeapon(1);
   printLoading(loadingImage, 2);
-  buildWeapon(shell, 2);
-  buildWeapon(shell, 3);
+  shell.weapons[2] = buildWeapon(2);
+  shell.weapons[3] = buildWeapon(3);
   printLoading(loadingImage, 3);
-  buildKind(shell, 0);
-  buildKind(shell, 1);
+  shell.kinds[0] = buildZombieKind(0);
+  shell.kinds[1] = buildZombieKind(1);
   printLoading(loadingImage, 4);
-  buildKind(shell, 2);
-  buildKind(shell, 3);
+  shell.kinds[2] = buildZombieKind(2);
+  shell.kinds[3] = buildZombieKind(3);
   printLoading(loadingImage, 5);
   int step = kFirstLevelPicturesStep;
   for (const LevelPictures& pictures : kLevelPictures) {
     loadLevelPictures(pictures);
     printLoading(loadingImage, step++);
   }
+}
+
+// A random level, level number i + 1 on slot i.
+void playSurvival(Shell& shell) {
+  const int slot = static_cast<int>(std::fmod(std::rand(), 10.0));
+  jouerSurvival(shell.font, shell.weapons.data(), shell.kinds.data(), Back[slot], Cache[slot],
+                slot + 1);
 }
 
 void runMainMenu(Shell& shell) {
@@ -189,13 +156,22 @@ void runMainMenu(Shell& shell) {
         // A failed write leaves the old level, which story mode then continues.
         storeLevel(1);
         break;
+      case kPlaySurvival:
+        transition();
+        playSurvival(shell);
+        break;
+      case kScoreBoard:
+        transition();
+        GetHighScore(shell.highScores.data());
+        PrintHighScore(shell.highScores.data(), shell.font, shell.menuBackground);
+        break;
       case kCredits:
         jouerCredits(shell.font, shell.menuBackground);
         break;
       case kExitGame:
         return;
       default:
-        // Story mode, Survival mode and the score board are wired here as their screens land;
+        // Story mode is wired here when it lands;
         // until then, like any other value, the menu shows again.
         break;
     }
@@ -269,8 +245,6 @@ constexpr int kCreditsFontSize = 10;
 constexpr int kCreditsStartY = 275;
 constexpr int kCreditsRestY = 35;
 constexpr int kCreditsLineSpacing = 17;
-constexpr int kHintRight = 475;
-constexpr int kHintBottom = 267;
 
 constexpr std::array<const char*, 10> kCreditLines = {
     "Game By:",
@@ -294,12 +268,6 @@ void drawCredits(IntraFont* font, Image* background, int top) {
   }
 }
 
-void drawBackHint(IntraFont* font) {
-  const char* hint = "O: Back";
-  geIntraFontPrintScreen(kHintRight - geFontTextWidth(font, hint),
-                         kHintBottom - geFontTextHeight(font, hint), font, hint, kWhite);
-}
-
 }  // namespace
 
 void jouerCredits(IntraFont* font, Image* background) {
@@ -310,10 +278,10 @@ void jouerCredits(IntraFont* font, Image* background) {
     sceCtrlReadBufferPositive(&pad, 1);
     drawCredits(font, background, top);
     if (top > kCreditsRestY) --top;
-    drawBackHint(font);
+    printBottomRight(font, "O: Back", kWhite);
     sceDisplayWaitVblankStart();
     geSwapBuffers();
     if ((pad.Buttons & PSP_CTRL_CIRCLE) != 0) break;
   }
-  geIntraFontSize(font, kFontSize);
+  geIntraFontSize(font, kSystemFontSize);
 }

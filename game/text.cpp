@@ -1,11 +1,15 @@
 #include "text.h"
 
+#include <fileio.h>
+
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
 
 constexpr int kScreenCentreX = 240;
+constexpr int kHintRight = 475;
+constexpr int kHintBottom = 267;
 
 struct Offset {
   int dx;
@@ -34,8 +38,14 @@ void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, ui
   geIntraFontPrintScreen(centredX(font, text), y, font, text, color);
 }
 
+void printBottomRight(IntraFont* font, const char* text, uint32_t color) {
+  geIntraFontPrintScreen(kHintRight - geFontTextWidth(font, text),
+                         kHintBottom - geFontTextHeight(font, text), font, text, color);
+}
+
 void DoLog(const char* message, const char* path) {
-  std::FILE* file = std::fopen(path, "a");
+  // A FIFO or a folder in the log's place drops the message instead of blocking the game.
+  std::FILE* file = appendRegularFile(path);
   if (file == nullptr) return;
   std::fprintf(file, "%s\n", message);
   std::fclose(file);

@@ -1,7 +1,9 @@
 // The fight both game modes play, and the two modes around it.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include <ge.h>
 #include <pspctrl.h>
@@ -25,17 +27,17 @@ enum class ShotSoundRule {
 
 // The level and tables a fight is played with, supplied by the mode.
 struct FightSettings {
-  IntraFont* font;     // the HUD texts
-  Weapon* weapons;     // the four shared guns, in switching order
-  ZombieKind* kinds;   // the shared zombie kinds
-  Image* background;   // drawn first each frame
-  Image* mask;         // drawn over zombies, shots and gun
-  int layout;          // path layout 1, 2 or 3; any other spawns nothing
-  int pivotX;          // the gun pivot
+  IntraFont* font;    // the HUD texts
+  Weapon* weapons;    // the four shared guns, in switching order
+  ZombieKind* kinds;  // the shared zombie kinds
+  Image* background;  // drawn first each frame
+  Image* mask;        // drawn over zombies, shots and gun
+  int layout;         // path layout 1, 2 or 3; any other spawns nothing
+  int pivotX;         // the gun pivot
   int pivotY;
-  int zombieSlots;     // N: zombie-table entries visited each frame
-  int spawnModulus;    // P: a free entry spawns with a chance of 1 in P a frame
-  int kindChoice;      // a new zombie's kind is a random value modulo this
+  int zombieSlots;   // N: zombie-table entries visited each frame
+  int spawnModulus;  // P: a free entry spawns with a chance of 1 in P a frame
+  int kindChoice;    // a new zombie's kind is a random value modulo this
 };
 
 // What the fight hands the mode's hooks and back to the mode at its end.
@@ -61,6 +63,27 @@ struct FightRules {
   // Drawn after the weapon name, last in the frame (Story's level label).
   std::function<void()> drawOverHud;
 };
+
+// The path layouts that spawn zombies: 1, 2 and 3. Any other spawns nothing.
+bool layoutSpawnsZombies(int layout);
+
+// A fight in progress: what runFight holds between two frames.
+struct Fight {
+  FightSettings settings;
+  FightRules rules;
+  FightResult state;  // kill count, player and, once decided, the outcome
+  int weapon = 0;     // index of the current gun
+  int liveZombies = 0;
+  std::array<Shot, kShotTableSize> shots{};  // entry n holds round n of the current magazine
+  std::vector<Zombie> zombies;               // settings.zombieSlots entries
+  SceCtrlData previous{};                    // the pad sample of the frame before
+};
+
+// A fight as it starts: a new player aiming at 0, the Pistol, every table entry free, and the
+// previous pad sample taken now.
+Fight startFight(const FightSettings& settings, const FightRules& rules);
+// Plays, draws and shows one frame; returns kOngoing, or how the fight ended in this frame.
+FightOutcome playFightFrame(Fight& fight);
 
 // Plays frames until the end test (or afterEndTest) gives an outcome; the frame that ends the
 // fight is still drawn and shown. Creates and releases its own player, shot and zombie tables.

@@ -14,6 +14,13 @@ void geIntraFontPrintScreenCentered(int y, IntraFont* font, const char* text, ui
 // The x that centres text on the screen: 240 - width / 2, the halving truncating toward zero.
 int centredX(IntraFont* font, const char* text);
 
+// The system font's print size; a screen that changes it sets this again before it returns.
+inline constexpr int kSystemFontSize = 13;
+
+// The text in color with its right edge at x 475 and its line's bottom at y 267, where the
+// screens show their "O: Back" hint.
+void printBottomRight(IntraFont* font, const char* text, uint32_t color);
+
 // Appends message and a line feed to the file at path; drops the message when it cannot open it.
 void DoLog(const char* message, const char* path);
 

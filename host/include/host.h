@@ -50,12 +50,14 @@ struct HeadlessRun {
   std::optional<int64_t> seed{};
   std::optional<uint64_t> ticks{};  // end the run when this tick is reached
   std::vector<Screenshot> screenshots{};
+  bool record = false;  // keep the run's input script, as --record writes it
 };
 
 struct HeadlessResult {
-  int status = 0;                  // as run() would return it
-  std::vector<std::string> trace;  // one JSON object per line, as --trace writes them
-  std::string error;               // the stderr line for a bad input script
+  int status = 0;                      // as run() would return it
+  std::vector<std::string> trace;      // one JSON object per line, as --trace writes them
+  std::vector<std::string> recording;  // the script lines, when asked for
+  std::string error;                   // the stderr line for a bad input script
 };
 
 HeadlessResult runHeadless(const HeadlessRun& run, Entry entry);

@@ -28,8 +28,8 @@ const char* const kUsage =
     "  --mute                   no sound output\n"
     "  --headless               no window, no sound device, virtual clock\n"
     "  --seed N                 seed the game's random generator with N\n"
-    "  --input FILE             read the pad from an input script\n"
-    "  --record FILE            write the pad of this run as an input script\n"
+    "  --input FILE             read the pad and typed text from an input script\n"
+    "  --record FILE            write the pad and typed text of this run as an input script\n"
     "  --ticks N                end when tick N is reached\n"
     "  --screenshot T:FILE.png  save the frame on display at tick T (repeatable)\n"
     "  --trace FILE             write the frame trace as JSON Lines\n";
@@ -118,7 +118,7 @@ struct Session {
   bool mute = false;
   WindowOptions window;
   std::optional<int64_t> seed;
-  std::optional<std::vector<PadChange>> script;
+  std::optional<InputScript> script;
   std::optional<uint64_t> ticks;
   std::vector<Screenshot> screenshots;
   LineSink* trace = nullptr;
@@ -305,6 +305,8 @@ HeadlessResult runHeadless(const HeadlessRun& run, Entry entry) {
   }
   MemoryLines trace(result.trace);
   session.trace = &trace;
+  MemoryLines recording(result.recording);
+  if (run.record) session.record = &recording;
 
   static char programName[] = "rotfall";
   char* argv[] = {programName, nullptr};

@@ -44,7 +44,7 @@ rt::PadState HostRuntime::pad() {
   const uint64_t tick = rt::tickAt(nowUs());
   if (sampledTick_ == tick) return sample_;
   if (setup_.script) {
-    sample_ = padAt(*setup_.script, tick);
+    sample_ = padAt(setup_.script->pad, tick);
   } else if (setup_.display) {
     sample_ = setup_.display->devicePad();
   } else {
@@ -58,6 +58,30 @@ rt::PadState HostRuntime::pad() {
     recorded_ = sample_;
   }
   return sample_;
+}
+
+void HostRuntime::textInput(bool on) {
+  if (setup_.display) setup_.display->textInput(on);
+}
+
+std::string HostRuntime::typedText() {
+  // Like the pad, text is taken once a tick, so that a recording types it back at the same call.
+  const uint64_t tick = rt::tickAt(nowUs());
+  if (typedTick_ == tick) return {};
+  typedTick_ = tick;
+  std::string text;
+  if (setup_.script) {
+    const auto& typing = setup_.script->text;
+    for (; nextText_ < typing.size() && typing[nextText_].tick <= tick; ++nextText_)
+      text += typing[nextText_].text;
+  } else if (setup_.display) {
+    text = setup_.display->typedText();
+  }
+  if (setup_.record && !text.empty()) {
+    setup_.record->write(formatTypedText({tick, text}));
+    setup_.record->flush();
+  }
+  return text;
 }
 
 bool HostRuntime::keepsFrame() const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <runtime.h>
@@ -30,12 +31,16 @@ class Display {
   virtual Requests pump() = 0;
   // Keyboard and gamepads as they stand now.
   virtual rt::PadState devicePad() = 0;
+  // While on, the keys that type give text rather than pad buttons.
+  virtual void textInput(bool on) = 0;
+  // Typed since the last call (see rt::Runtime::typedText).
+  virtual std::string typedText() = 0;
 };
 
 struct RuntimeSetup {
   std::unique_ptr<Clock> clock;
-  Display* display = nullptr;                    // not owned; null when headless
-  std::optional<std::vector<PadChange>> script;  // else the display's devices, or an idle pad
+  Display* display = nullptr;         // not owned; null when headless
+  std::optional<InputScript> script;  // else the display's devices, or an idle pad
   std::optional<int64_t> seed;
   bool soundOutput = false;
   std::optional<uint64_t> ticks;
@@ -60,6 +65,8 @@ class HostRuntime final : public rt::Runtime {
   bool tracing() override { return setup_.trace != nullptr; }
   void trace(std::string_view fields) override;
   [[noreturn]] void exitGame() override;
+  void textInput(bool on) override;
+  std::string typedText() override;
 
   // The checks of the starting tick, before the entry runs: a screenshot or --ticks at tick 0.
   void start() { checkpoint(); }
@@ -86,6 +93,8 @@ class HostRuntime final : public rt::Runtime {
   rt::PadState sample_;
   rt::PadState recorded_;
   bool screenshotsSaved_ = true;
+  std::optional<uint64_t> typedTick_;
+  size_t nextText_ = 0;  // the script's first text not yet typed
 };
 
 }  // namespace host

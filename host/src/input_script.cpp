@@ -123,10 +123,74 @@ std::string parseLine(const std::vector<std::string_view>& words, PadChange& cha
   return {};
 }
 
+constexpr std::string_view kTextWord = "text";
+
+// The escapes of a quoted text, both ways.
+struct Escape {
+  char letter;
+  char character;
+};
+constexpr std::array<Escape, 4> kEscapes{{{'b', '\b'}, {'n', '\n'}, {'"', '"'}, {'\\', '\\'}}};
+
+bool printable(char c) {
+  return c >= ' ' && c <= '~';
+}
+
+// "TICK text ..." lines type text; the words before any quote tell.
+bool isTextLine(std::string_view line) {
+  const auto words = tokens(withoutComment(line.substr(0, line.find('"'))));
+  return words.size() >= 2 && words[1] == kTextWord;
+}
+
+// Reads the quoted text that starts at quote; returns the complaint, empty when it went well,
+// and leaves rest at what follows the closing quote.
+std::string parseQuoted(std::string_view line, size_t quote, std::string& text,
+                        std::string_view& rest) {
+  for (size_t i = quote + 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      rest = line.substr(i + 1);
+      return {};
+    }
+    if (c == '\\') {
+      const char letter = i + 1 < line.size() ? line[++i] : '\0';
+      const auto escape = std::find_if(kEscapes.begin(), kEscapes.end(),
+                                       [&](const Escape& e) { return e.letter == letter; });
+      if (escape == kEscapes.end()) return "text knows only the escapes \\b \\n \\\" and \\\\";
+      text += escape->character;
+    } else if (printable(c)) {
+      text += c;
+    } else {
+      return "text may hold only printable ASCII characters and escapes";
+    }
+  }
+  return "text has no closing quote";
+}
+
+// Parses "TICK text \"...\" [# comment]"; returns the complaint, empty when it went well.
+std::string parseTextLine(std::string_view line, TypedText& typed) {
+  const size_t quote = line.find('"');
+  const auto head = tokens(line.substr(0, quote));
+  const auto tick = parseDecimal<uint64_t>(head[0]);
+  if (!tick) return "a line must start with a tick number, not " + quoted(head[0]);
+  typed.tick = *tick;
+  if (head.size() != 2 || quote == std::string_view::npos)
+    return "a text line is TICK text \"...\", with the text in double quotes";
+  std::string_view rest;
+  if (std::string complaint = parseQuoted(line, quote, typed.text, rest); !complaint.empty())
+    return complaint;
+  if (!tokens(withoutComment(rest)).empty()) return "nothing may follow the text but a comment";
+  return {};
+}
+
+std::string notAfter(uint64_t tick, uint64_t previous, const char* relation) {
+  return "tick " + std::to_string(tick) + relation + std::to_string(previous);
+}
+
 }  // namespace
 
-std::optional<std::vector<PadChange>> parseInputScript(std::string_view text, ScriptError& error) {
-  std::vector<PadChange> changes;
+std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& error) {
+  InputScript script;
   int lineNumber = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -139,20 +203,30 @@ std::optional<std::vector<PadChange>> parseInputScript(std::string_view text, Sc
       return std::nullopt;
     }
 
-    const auto words = tokens(withoutComment(line));
-    if (words.empty()) continue;
-    PadChange change{};
-    std::string complaint = parseLine(words, change);
-    if (complaint.empty() && !changes.empty() && change.tick <= changes.back().tick)
-      complaint = "tick " + std::to_string(change.tick) + " does not come after tick " +
-                  std::to_string(changes.back().tick);
+    std::string complaint;
+    if (isTextLine(line)) {
+      TypedText typed{};
+      complaint = parseTextLine(line, typed);
+      auto& typing = script.text;
+      if (complaint.empty() && !typing.empty() && typed.tick < typing.back().tick)
+        complaint = notAfter(typed.tick, typing.back().tick, " comes before the text of tick ");
+      if (complaint.empty()) typing.push_back(std::move(typed));
+    } else {
+      const auto words = tokens(withoutComment(line));
+      if (words.empty()) continue;
+      PadChange change{};
+      complaint = parseLine(words, change);
+      auto& changes = script.pad;
+      if (complaint.empty() && !changes.empty() && change.tick <= changes.back().tick)
+        complaint = notAfter(change.tick, changes.back().tick, " does not come after tick ");
+      if (complaint.empty()) changes.push_back(change);
+    }
     if (!complaint.empty()) {
       error = {lineNumber, std::move(complaint)};
       return std::nullopt;
     }
-    changes.push_back(change);
   }
-  return changes;
+  return script;
 }
 
 rt::PadState padAt(std::span<const PadChange> changes, uint64_t tick) {
@@ -168,6 +242,20 @@ std::string formatPadChange(const PadChange& change) {
   if (change.pad.lx != kStickCentre) line += " lx=" + std::to_string(change.pad.lx);
   if (change.pad.ly != kStickCentre) line += " ly=" + std::to_string(change.pad.ly);
   return line;
+}
+
+std::string formatTypedText(const TypedText& typed) {
+  std::string line = std::to_string(typed.tick) + " " + std::string(kTextWord) + " \"";
+  for (char c : typed.text) {
+    const auto escape = std::find_if(kEscapes.begin(), kEscapes.end(),
+                                     [&](const Escape& e) { return e.character == c; });
+    if (escape != kEscapes.end()) {
+      (line += '\\') += escape->letter;
+    } else if (printable(c)) {
+      line += c;
+    }
+  }
+  return line + '"';
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // Input scripts: the pad as a list of changes, one line per change, "TICK [BUTTON ...] [lx=N]
-// [ly=N]". The host reads them with --input and writes them with --record.
+// [ly=N]", and text typed on a real keyboard, one line per tick that typed some,
+// "TICK text \"...\"". The host reads them with --input and writes them with --record.
 #pragma once
 
 #include <cstdint>
@@ -24,18 +25,34 @@ struct PadChange {
 inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 inline constexpr size_t kMaxLineLength = 1024;
 
+// Typed while the on-screen keyboard is up: printable ASCII, '\b' for Backspace, '\n' for Enter.
+// In a script it is quoted, with the escapes \b, \n, \" and \\.
+struct TypedText {
+  uint64_t tick;
+  std::string text;
+  bool operator==(const TypedText&) const = default;
+};
+
+struct InputScript {
+  std::vector<PadChange> pad;   // ticks rising
+  std::vector<TypedText> text;  // ticks never falling
+};
+
 struct ScriptError {
   int line = 0;  // 1-based
   std::string what;
 };
 
 // Parses a whole script; on the first bad line returns nullopt and fills error.
-std::optional<std::vector<PadChange>> parseInputScript(std::string_view text, ScriptError& error);
+std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& error);
 
 // The pad held at tick: that of the last change at or before it, nothing held before the first.
 rt::PadState padAt(std::span<const PadChange> changes, uint64_t tick);
 
 // One script line (without the line feed) that sets pad from tick on.
 std::string formatPadChange(const PadChange& change);
+
+// One script line (without the line feed) that types the text at its tick.
+std::string formatTypedText(const TypedText& typed);
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <pspctrl.h>
 #include <pspmoduleinfo.h>
@@ -59,6 +60,14 @@ bool isEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
+// What the runtime's typed text holds besides characters.
+constexpr char kBackspace = '\b';
+constexpr char kEnter = '\n';
+
+bool printable(char c) {
+  return c >= ' ' && c <= '~';
+}
+
 uint32_t buttonOfKey(SDL_Keycode key) {
   for (const auto& k : kKeys)
     if (k.key == key) return k.button;
@@ -111,6 +120,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   SDL_RenderSetIntegerScale(w->renderer_.get(), SDL_TRUE);
   // The frame is opaque after a clear; drawing it without blending shows it over black.
   SDL_SetTextureBlendMode(w->texture_.get(), SDL_BLENDMODE_NONE);
+  // SDL starts with text input on; the game asks for it only while its keyboard is up.
+  SDL_StopTextInput();
   const std::vector<uint32_t> black(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight,
                                     0xff000000u);
   w->present(black.data());
@@ -159,6 +170,9 @@ Display::Requests Window::pump() {
       case SDL_KEYDOWN:
         onKeyDown(e.key, requests);
         break;
+      case SDL_TEXTINPUT:
+        onText(e.text.text);
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         addController(e.cdevice.which);
         break;
@@ -176,15 +190,49 @@ Display::Requests Window::pump() {
 }
 
 void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
-  if (key.repeat) return;
   const SDL_Keycode code = key.keysym.sym;
-  if (code == kFullscreenKey || (isEnter(code) && (key.keysym.mod & KMOD_ALT))) {
+  const bool altEnter = isEnter(code) && (key.keysym.mod & KMOD_ALT);
+  // Backspace repeats while held, as in any text field.
+  if (typing_ && code == SDLK_BACKSPACE) typed_ += kBackspace;
+  if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += kEnter;
+  if (key.repeat) return;
+  if (code == kFullscreenKey || altEnter) {
     toggleFullscreen();
   } else if (code == kScreenshotKey) {
     requests.screenshot = true;
-  } else {
+  } else if (!typedKey(code)) {
     tapped_ |= buttonOfKey(code);
   }
+}
+
+// While text input is on, the keys that type or edit text press no button.
+bool Window::typedKey(SDL_Keycode key) const {
+  const bool character = key >= ' ' && key <= '~';
+  return typing_ && (character || isEnter(key) || key == SDLK_BACKSPACE);
+}
+
+void Window::onText(const char* utf8) {
+  if (!typing_) return;
+  // The name is kept as printable ASCII: other characters (every byte of a multi-byte one) are
+  // left out.
+  for (const char* c = utf8; *c != '\0'; ++c) {
+    if (printable(*c)) typed_ += *c;
+  }
+}
+
+void Window::textInput(bool on) {
+  if (on == typing_) return;
+  typing_ = on;
+  typed_.clear();
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+std::string Window::typedText() {
+  return std::exchange(typed_, {});
 }
 
 void Window::addController(int deviceIndex) {
@@ -199,7 +247,7 @@ uint32_t Window::keyboardButtons() const {
   const bool alt = SDL_GetModState() & KMOD_ALT;
   uint32_t buttons = 0;
   for (const auto& k : kKeys) {
-    if (alt && isEnter(k.key)) continue;
+    if ((alt && isEnter(k.key)) || typedKey(k.key)) continue;
     if (state[SDL_GetScancodeFromKey(k.key)]) buttons |= k.button;
   }
   return buttons;

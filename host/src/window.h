@@ -26,6 +26,8 @@ class Window final : public Display {
   void present(const uint32_t* pixels) override;
   Requests pump() override;
   rt::PadState devicePad() override;
+  void textInput(bool on) override;
+  std::string typedText() override;
 
  private:
   template <typename T, void (*Free)(T*)>
@@ -41,6 +43,8 @@ class Window final : public Display {
   void redraw();
   void toggleFullscreen();
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
+  bool typedKey(SDL_Keycode key) const;
+  void onText(const char* utf8);
   void addController(int deviceIndex);
   uint32_t keyboardButtons() const;
   uint32_t controllerButtons() const;
@@ -51,6 +55,8 @@ class Window final : public Display {
   TexturePtr texture_;
   std::map<SDL_JoystickID, ControllerPtr> controllers_;
   uint32_t tapped_ = 0;  // buttons pressed since the last sample, kept even if already released
+  bool typing_ = false;  // text input is on
+  std::string typed_;    // typed since the last typedText()
 };
 
 }  // namespace host

@@ -1,6 +1,12 @@
 #include "game_support.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace gametest {
 
@@ -34,13 +40,16 @@ StartupData::StartupData(const std::vector<std::string>& without) {
 }
 
 RunResult runEntry(const TempDataDir& data, const std::string& script, host::Entry entry,
-                   std::optional<uint64_t> ticks) {
+                   std::optional<uint64_t> ticks, bool record) {
   host::HeadlessRun run;
   run.dataDir = data.path().string();
   run.inputScript = script;
   run.ticks = ticks;
+  run.record = record;
   const host::HeadlessResult result = host::runHeadless(run, entry);
-  return {result.status, testsupport::parseTrace(result.trace)};
+  std::string recording;
+  for (const auto& line : result.recording) recording += line + "\n";
+  return {result.status, testsupport::parseTrace(result.trace), recording};
 }
 
 std::vector<std::vector<TraceRecord>> shownFrames(const std::vector<TraceRecord>& trace) {
@@ -78,6 +87,31 @@ std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const
     }
   }
   return found;
+}
+
+WorkingIn::WorkingIn(const fs::path& folder) : previous_(fs::current_path()) {
+  fs::current_path(folder);
+}
+
+WorkingIn::~WorkingIn() {
+  fs::current_path(previous_);
+}
+
+std::optional<int> exitStatusWithin(int seconds, const std::function<int()>& call) {
+  const pid_t child = fork();
+  if (child == 0) _exit(call());
+  if (child == -1) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }
 
 IntraFont* loadSystemFont() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +34,13 @@ struct StartupData {
 struct RunResult {
   int status = 0;
   std::vector<TraceRecord> trace;
+  std::string recording;  // the run's input script, when asked for
 };
 
-// Runs entry headless on the folder with the input script, until it ends or tick ticks.
+// Runs entry headless on the folder with the input script, until it ends or tick ticks; with
+// record, keeps the input script the run would --record.
 RunResult runEntry(const TempDataDir& data, const std::string& script, host::Entry entry,
-                   std::optional<uint64_t> ticks = std::nullopt);
+                   std::optional<uint64_t> ticks = std::nullopt, bool record = false);
 
 // The records drawn into each frame that was shown, one vector a swap.
 std::vector<std::vector<TraceRecord>> shownFrames(const std::vector<TraceRecord>& trace);
@@ -46,6 +49,22 @@ std::vector<TraceRecord> unshownTail(const std::vector<TraceRecord>& trace);
 // The prints of exactly this text in its own colour (not the border copies), in order.
 std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const std::string& text,
                                   const std::string& color);
+
+// Works inside a folder for as long as it lives: the game's paths are relative to its folder.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const std::filesystem::path& folder);
+  ~WorkingIn();
+  WorkingIn(const WorkingIn&) = delete;
+  WorkingIn& operator=(const WorkingIn&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Runs call in a child process and gives its exit status, or nothing when it had not ended
+// within seconds (it is killed then): for calls that might block for ever.
+std::optional<int> exitStatusWithin(int seconds, const std::function<int()>& call);
 
 // The system font as the game loads it, at size 13 with no shadow.
 IntraFont* loadSystemFont();

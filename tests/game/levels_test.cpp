@@ -19,13 +19,8 @@ using gametest::TempDataDir;
 // The game's paths are relative to its folder: each test runs inside a fresh one.
 class LevelFiles : public ::testing::Test {
  protected:
-  LevelFiles() : previous_(fs::current_path()) { fs::current_path(dir.path()); }
-  ~LevelFiles() override { fs::current_path(previous_); }
-
   TempDataDir dir;
-
- private:
-  fs::path previous_;
+  gametest::WorkingIn inside{dir.path()};
 };
 
 TEST_F(LevelFiles, ReadNewLevelReadsTheWholeNumber) {

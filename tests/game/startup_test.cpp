@@ -153,4 +153,62 @@ TEST(MainMenu, NewStoryWrites1AndCreditsReturnToTheMenu) {
   EXPECT_EQ(data.dir.read("log.txt"), "");
 }
 
+// The board shows the file's table best first, or, with no file, ten entries of score 0 and no
+// name; CIRCLE leads back to the menu.
+TEST(MainMenu, ScoreBoardShowsTheTableReadJustBeforeAndReturnsToTheMenu) {
+  struct Case {
+    const char* file;  // nullptr: no scores file
+    std::vector<std::string> rows;
+    const char* log;
+  };
+  std::string file;
+  for (int score = 1; score <= 10; ++score)
+    file += std::to_string(score) + "\np" + std::to_string(score) + "\n";
+  const Case cases[] = {
+      {nullptr, std::vector<std::string>(10, "0 "), "Error reading Survival High Scores\n"},
+      {file.c_str(),
+       {"10 p10", "9 p9", "8 p8", "7 p7", "6 p6", "5 p5", "4 p4", "3 p3", "2 p2", "1 p1"},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    StartupData data;
+    data.dir.write("Niveaux/level.txt", "1");
+    if (c.file != nullptr) data.dir.write("Survival/Scores.txt", c.file);
+    const std::string script =
+        kSkipSplash + downs(15, 3) + pressAt(27, "CROSS") + pressAt(80, "CIRCLE");
+    const auto run = runEntry(data.dir, script, rotfall_main, 150);
+    ASSERT_EQ(run.status, 0);
+
+    int boardFrames = 0;
+    bool menuAfterBoard = false;
+    for (const auto& frame : shownFrames(run.trace)) {
+      const auto prints = testsupport::filterOp(frame, "print");
+      if (!prints.empty() && prints.back().str("text") == "O: Back") {
+        ++boardFrames;
+        std::vector<std::string> rows;
+        for (int row = 0; row < 10; ++row) {
+          std::string text;
+          for (const auto& print : prints) {
+            if (print.num("y") == 25 + 20 * row && print.str("color") == "ffffffff") {
+              text += (text.empty() ? "" : " ") + print.str("text");
+            }
+          }
+          rows.push_back(text);
+        }
+        if (boardFrames == 1) {
+          EXPECT_EQ(rows, c.rows);
+        }
+      }
+      menuAfterBoard = menuAfterBoard ||
+                       (boardFrames > 0 &&
+                        !printsOf(frame, "-> Continue Story Mode (lvl1) <-", "ff0a14ff").empty());
+    }
+    EXPECT_GT(boardFrames, 10);
+    EXPECT_TRUE(menuAfterBoard);
+    if (c.log != nullptr) {
+      EXPECT_EQ(data.dir.read("log.txt"), c.log);
+    }
+  }
+}
+
 }  // namespace

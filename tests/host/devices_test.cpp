@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <pspctrl.h>
 
@@ -28,13 +29,22 @@ class Devices : public testing::Test {
     unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
   }
 
-  Display::Requests press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  Display::Requests press(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
     e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
     SDL_PushEvent(&e);
     return window->pump();
+  }
+
+  void type(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+    window->pump();
   }
 
   std::unique_ptr<Window> window;
@@ -79,6 +89,31 @@ TEST_F(Devices, WindowKeysAskTheHostAndPressNoButton) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_TRUE(window->pump().close);
+}
+
+TEST_F(Devices, WhileTextInputIsOnTheTypingKeysTypeAndPressNoButton) {
+  window->textInput(true);
+  type("Zo\xc3\xab x!");
+  press(SDLK_BACKSPACE);
+  press(SDLK_BACKSPACE, KMOD_NONE, true);
+  press(SDLK_x);
+  press(SDLK_SPACE);
+  press(SDLK_RETURN);
+  press(SDLK_RETURN, KMOD_NONE, true);
+  EXPECT_EQ(window->typedText(), "Zo x!\b\b\n");
+  EXPECT_EQ(window->typedText(), "");
+  EXPECT_EQ(window->devicePad().buttons, 0u);
+  // The arrows and Escape keep their buttons: the on-screen keyboard is worked with them.
+  press(SDLK_UP);
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_UP});
+  press(SDLK_ESCAPE);
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_START});
+
+  window->textInput(false);
+  type("late");
+  press(SDLK_BACKSPACE);
+  EXPECT_EQ(window->typedText(), "");
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_CIRCLE});
 }
 
 TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {

@@ -35,9 +35,10 @@ TEST(InputScript, ReadsGoodScripts) {
   };
   for (const auto& c : cases) {
     ScriptError error;
-    const auto changes = parseInputScript(c.text, error);
-    ASSERT_TRUE(changes) << c.text << ": line " << error.line << ": " << error.what;
-    EXPECT_EQ(*changes, c.changes) << c.text;
+    const auto script = parseInputScript(c.text, error);
+    ASSERT_TRUE(script) << c.text << ": line " << error.line << ": " << error.what;
+    EXPECT_EQ(script->pad, c.changes) << c.text;
+    EXPECT_TRUE(script->text.empty()) << c.text;
   }
 }
 
@@ -65,6 +66,18 @@ TEST(InputScript, NamesTheLineAndTheFaultOfBadScripts) {
       {"1 lx=1 lx=2", 1, "lx given twice"},
       {"# start\n5 CROSS\n\n5 SQUARE", 4, "does not come after tick 5"},
       {"5\n3", 2, "does not come after"},
+      {"1 text", 1, "double quotes"},
+      {"1 text Bob", 1, "double quotes"},
+      {"1 CROSS text \"a\"", 1, "unknown button \"text\""},
+      {"x text \"a\"", 1, "tick number"},
+      {"1 text \"abc", 1, "closing quote"},
+      {"1 text \"a\\tb\"", 1, "escapes"},
+      {"1 text \"a\\", 1, "escapes"},
+      {"1 text \"\xc3\xa9\"", 1, "printable ASCII"},
+      {"1 text \"a\tb\"", 1, "printable ASCII"},
+      {"1 text \"a\" CROSS", 1, "nothing may follow"},
+      {"1 text # \"a\"", 1, "double quotes"},
+      {"5 text \"a\"\n4 text \"b\"", 2, "comes before the text of tick 5"},
   };
   for (const auto& c : cases) {
     ScriptError error;
@@ -86,7 +99,15 @@ TEST(InputScript, PadHoldsFromItsTickUntilTheNextChange) {
   EXPECT_EQ(padAt({}, 7), rt::PadState{});
 }
 
-TEST(InputScript, AFormattedLineReadsBackAsTheSameChange) {
+// The script a single formatted line reads back as; empty when it can't be read.
+InputScript readBack(const std::string& line) {
+  ScriptError error;
+  const auto back = parseInputScript(line, error);
+  EXPECT_TRUE(back) << line << ": " << error.what;
+  return back.value_or(InputScript{});
+}
+
+TEST(InputScript, AFormattedLineReadsBackAsTheSameChangeOrText) {
   const PadChange changes[] = {
       {0, {}},
       {12, {PSP_CTRL_CROSS | PSP_CTRL_UP | PSP_CTRL_SELECT, 128, 128}},
@@ -94,14 +115,36 @@ TEST(InputScript, AFormattedLineReadsBackAsTheSameChange) {
       {41, {0, 128, 127}},
   };
   for (const auto& change : changes) {
-    const std::string line = formatPadChange(change);
-    ScriptError error;
-    const auto back = parseInputScript(line, error);
-    ASSERT_TRUE(back) << line << ": " << error.what;
-    ASSERT_EQ(back->size(), 1u) << line;
-    EXPECT_EQ(back->front(), change) << line;
+    const InputScript back = readBack(formatPadChange(change));
+    EXPECT_EQ(back.pad, std::vector{change}) << formatPadChange(change);
+    EXPECT_TRUE(back.text.empty());
   }
   EXPECT_EQ(formatPadChange({12, {PSP_CTRL_CROSS | PSP_CTRL_UP, 128, 128}}), "12 UP CROSS");
+
+  const TypedText typed[] = {{0, "Bob"}, {17, "a \"quoted\" # name"}, {18, "\b\b\\\n"}, {19, ""}};
+  for (const auto& t : typed) {
+    const InputScript back = readBack(formatTypedText(t));
+    EXPECT_EQ(back.text, std::vector{t}) << formatTypedText(t);
+    EXPECT_TRUE(back.pad.empty());
+  }
+  EXPECT_EQ(formatTypedText({12, "Al\b\n"}), "12 text \"Al\\b\\n\"");
+}
+
+TEST(InputScript, TextLinesTypeBesideThePadLines) {
+  const char* text =
+      "3 CROSS\n"
+      "3 text \"Bob # 1\"  # a comment after the text\n"
+      "\t4  text \"\\b\\\"q\\\\\\n\"\n"
+      "4 text \"\"\n"
+      "5\n"
+      "9 text\"x\"\r\n";
+  ScriptError error;
+  const auto script = parseInputScript(text, error);
+  ASSERT_TRUE(script) << "line " << error.line << ": " << error.what;
+  const std::vector<TypedText> typed = {{3, "Bob # 1"}, {4, "\b\"q\\\n"}, {4, ""}, {9, "x"}};
+  EXPECT_EQ(script->text, typed);
+  const std::vector<PadChange> pad = {{3, {PSP_CTRL_CROSS, 128, 128}}, {5, {}}};
+  EXPECT_EQ(script->pad, pad);
 }
 
 }  // namespace

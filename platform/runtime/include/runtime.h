@@ -13,7 +13,9 @@ inline constexpr int kScreenHeight = 272;
 // Tick n starts at n * kTickUs microseconds; the vertical blank comes once a tick.
 inline constexpr uint64_t kTickUs = 16667;
 
-inline constexpr uint64_t tickAt(uint64_t us) { return us / kTickUs; }
+inline constexpr uint64_t tickAt(uint64_t us) {
+  return us / kTickUs;
+}
 
 struct PadState {
   uint32_t buttons = 0;
@@ -49,6 +51,13 @@ class Runtime {
   virtual void trace(std::string_view fields) = 0;
   // Ends the program as a system exit request does (exit status 0). Never returns.
   [[noreturn]] virtual void exitGame() = 0;
+
+  // Text typed on a real keyboard, asked for only while the on-screen keyboard is up: between
+  // textInput(true) and textInput(false) the keys that type are text, not pad buttons.
+  virtual void textInput(bool on) { (void)on; }
+  // What was typed since the last call, at most once a tick: printable ASCII characters, '\b'
+  // for Backspace and '\n' for Enter. A runtime without a keyboard types nothing.
+  virtual std::string typedText() { return {}; }
 };
 
 // The runtime the kits use. Until a host installs one, a minimal virtual one stands in:
