@@ -105,6 +105,16 @@ std::string parseLine(const std::vector<std::string_view>& words, PadChange& cha
 
 }  // namespace
 
+std::optional<uint32_t> padButtonBit(std::string_view name) {
+  return buttonBit(name);
+}
+
+std::string_view padButtonName(uint32_t bit) {
+  for (const auto& b : kButtons)
+    if (b.bit == bit) return b.name;
+  return {};
+}
+
 std::optional<std::vector<PadChange>> parseInputScript(std::string_view text, ScriptError& error) {
   std::vector<PadChange> changes;
   int lineNumber = 0;

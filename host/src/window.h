@@ -7,13 +7,16 @@
 
 #include <SDL.h>
 
+#include "controls.h"
 #include "host_runtime.h"
+#include "x11_watch.h"
 
 namespace host {
 
 struct WindowOptions {
-  int scale = 2;
+  int scale = 2;  // the largest that fits the display when it is larger
   bool fullscreen = false;
+  Controls controls = defaultControls();
 };
 
 class Window final : public Display {
@@ -26,6 +29,11 @@ class Window final : public Display {
   void present(const uint32_t* pixels) override;
   Requests pump() override;
   rt::PadState devicePad() override;
+  bool unfocused() const override { return unfocused_; }
+  void waitForEvent(int ms) override;
+
+  // A line for the player about how the window was opened (a scale that didn't fit), or empty.
+  const std::string& notice() const { return notice_; }
 
  private:
   template <typename T, void (*Free)(T*)>
@@ -38,19 +46,25 @@ class Window final : public Display {
   using ControllerPtr =
       std::unique_ptr<SDL_GameController, Deleter<SDL_GameController, SDL_GameControllerClose>>;
 
+  bool create(const WindowOptions& options, std::string& error);
   void redraw();
   void toggleFullscreen();
+  void onWindowEvent(const SDL_WindowEvent& event, Requests& requests);
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
   void addController(int deviceIndex);
   uint32_t keyboardButtons() const;
   uint32_t controllerButtons() const;
   void readStick(rt::PadState& pad) const;
 
+  std::unique_ptr<X11Watch> x11Watch_;
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
   std::map<SDL_JoystickID, ControllerPtr> controllers_;
+  Controls controls_;
   uint32_t tapped_ = 0;  // buttons pressed since the last sample, kept even if already released
+  bool unfocused_ = false;
+  std::string notice_;
 };
 
 }  // namespace host

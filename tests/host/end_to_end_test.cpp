@@ -50,11 +50,12 @@ TEST(EndToEnd, AScriptedHeadlessRunLeavesItsScreenshotAndTrace) {
 }
 
 TEST(EndToEnd, ExitStatusFollowsHowTheGameEnded) {
-  TempDataDir work;
+  TempDataDir data, work;
   const std::pair<const char*, int> cases[] = {{"2 START", 0}, {"2 SELECT", kSelectStatus}};
   for (const auto& [script, status] : cases) {
     work.write("s.txt", script);
-    const auto result = runGame({"--headless", "--input", "s.txt"}, work.path());
+    const auto result = runGame(
+        {"--headless", "--data-dir", data.path().string(), "--input", "s.txt"}, work.path());
     EXPECT_EQ(result.status, status) << script << ": " << result.err;
   }
 }
@@ -84,28 +85,31 @@ TEST(EndToEnd, BadOptionsAndScriptsGiveStatusTwoAndOneLine) {
 }
 
 TEST(EndToEnd, ARecordedRunReplaysIdentically) {
-  TempDataDir work;
+  TempDataDir data, work;
   work.write("play.txt", "2 CROSS\n3 CROSS UP lx=0\n9 ly=200\n12 START\n");
-  ASSERT_EQ(runGame({"--headless", "--input", "play.txt", "--record", "rec.txt", "--trace",
-                     "first.jsonl"},
+  ASSERT_EQ(runGame({"--headless", "--data-dir", data.path().string(), "--input", "play.txt",
+                     "--record", "rec.txt", "--trace", "first.jsonl"},
                     work.path())
                 .status,
             0);
   EXPECT_EQ(work.read("rec.txt"), "2 CROSS\n3 UP CROSS lx=0\n9 ly=200\n12 START\n");
-  ASSERT_EQ(
-      runGame({"--headless", "--input", "rec.txt", "--trace", "second.jsonl"}, work.path()).status,
-      0);
+  ASSERT_EQ(runGame({"--headless", "--data-dir", data.path().string(), "--input", "rec.txt",
+                     "--trace", "second.jsonl"},
+                    work.path())
+                .status,
+            0);
   EXPECT_FALSE(work.read("first.jsonl").empty());
   EXPECT_EQ(work.read("first.jsonl"), work.read("second.jsonl"));
 }
 
 TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
-  TempDataDir work;
+  TempDataDir data, work;
   const pid_t pid = fork();
   ASSERT_NE(pid, -1);
   if (pid == 0) {
     if (chdir(work.path().c_str()) != 0) _exit(100);
-    execl(HOST_TEST_GAME, HOST_TEST_GAME, "--headless", "--trace", "trace.jsonl", nullptr);
+    execl(HOST_TEST_GAME, HOST_TEST_GAME, "--headless", "--data-dir", data.path().c_str(),
+          "--trace", "trace.jsonl", nullptr);
     _exit(101);
   }
   // Without --ticks the headless game runs until told otherwise; wait until it is drawing.

@@ -13,7 +13,9 @@ inline constexpr int kScreenHeight = 272;
 // Tick n starts at n * kTickUs microseconds; the vertical blank comes once a tick.
 inline constexpr uint64_t kTickUs = 16667;
 
-inline constexpr uint64_t tickAt(uint64_t us) { return us / kTickUs; }
+inline constexpr uint64_t tickAt(uint64_t us) {
+  return us / kTickUs;
+}
 
 struct PadState {
   uint32_t buttons = 0;
@@ -49,6 +51,9 @@ class Runtime {
   virtual void trace(std::string_view fields) = 0;
   // Ends the program as a system exit request does (exit status 0). Never returns.
   [[noreturn]] virtual void exitGame() = 0;
+  // For messages: the full path of a file the game names relative to its folder, where it is or
+  // where it should be. By default, the path made absolute against the working folder.
+  virtual std::string fullPath(std::string_view path);
 };
 
 // The runtime the kits use. Until a host installs one, a minimal virtual one stands in:
