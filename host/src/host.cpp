@@ -132,15 +132,16 @@ struct Session {
 };
 
 // Returns the exit status; error gets the stderr line when the run could not start.
+// The controls file is read once there is a window to use it: never without a display.
 std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
-  WindowOptions options = session.window;
+  std::unique_ptr<Window> window = Window::open(session.window, error);
+  if (!window) return nullptr;
+  if (!window->notice().empty()) tell({window->notice()});
   if (!session.controlsFile.empty()) {
     std::vector<std::string> messages;
-    options.controls = loadControls(session.controlsFile, messages);
+    window->useControls(loadControls(session.controlsFile, messages));
     tell(messages);
   }
-  std::unique_ptr<Window> window = Window::open(options, error);
-  if (window && !window->notice().empty()) tell({window->notice()});
   return window;
 }
 

@@ -96,10 +96,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 bool Window::create(const WindowOptions& options, std::string& error) {
   controls_ = options.controls;
   const int scale = fittingScale(options.scale, notice_);
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
   window_.reset(SDL_CreateWindow(windowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 rt::kScreenWidth * scale, rt::kScreenHeight * scale, flags));
+                                 rt::kScreenWidth * scale, rt::kScreenHeight * scale,
+                                 SDL_WINDOW_RESIZABLE));
   if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (renderer_)
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -109,7 +108,7 @@ bool Window::create(const WindowOptions& options, std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  x11Watch_ = X11Watch::start(window_.get());
+  x11_ = X11Window::start(window_.get());
   // Below 1x integer scaling has nothing to offer, so the window doesn't go smaller.
   SDL_SetWindowMinimumSize(window_.get(), rt::kScreenWidth, rt::kScreenHeight);
   SDL_RenderSetLogicalSize(renderer_.get(), rt::kScreenWidth, rt::kScreenHeight);
@@ -119,6 +118,7 @@ bool Window::create(const WindowOptions& options, std::string& error) {
   const std::vector<uint32_t> black(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight,
                                     0xff000000u);
   present(black.data());
+  if (options.fullscreen) setFullscreen(true);
   return true;
 }
 
@@ -127,9 +127,10 @@ Window::~Window() {
   texture_.reset();
   renderer_.reset();
   window_.reset();
+  if (x11_) x11_->settle();
   SDL_Quit();
   // After SDL_Quit: closing a connection the server cut must not end the process.
-  x11Watch_.reset();
+  x11_.reset();
 }
 
 void Window::present(const uint32_t* pixels) {
@@ -144,9 +145,24 @@ void Window::redraw() {
   SDL_RenderPresent(renderer_.get());
 }
 
-void Window::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::setFullscreen(bool on) {
+  fullscreen_ = on;
+  if (!x11_ || x11_->managerDoesFullscreen()) {
+    SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (on) {
+    // Without a window manager to ask, the window covers the display itself, without borders.
+    SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+    SDL_SetWindowPosition(window_.get(), display.x, display.y);
+    SDL_SetWindowSize(window_.get(), display.w, display.h);
+  } else {
+    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+  }
   redraw();
 }
 
@@ -162,7 +178,7 @@ Display::Requests Window::pump() {
         onWindowEvent(e.window, requests);
         break;
       case SDL_SYSWMEVENT:
-        if (x11Watch_) x11Watch_->see(*e.syswm.msg);
+        if (x11_) x11_->see(*e.syswm.msg);
         break;
       case SDL_KEYDOWN:
         onKeyDown(e.key, requests);
@@ -181,7 +197,7 @@ Display::Requests Window::pump() {
         break;
     }
   }
-  if (x11Watch_ && x11Watch_->windowGone()) requests.close = true;
+  if (x11_ && x11_->windowGone()) requests.close = true;
   return requests;
 }
 
@@ -213,7 +229,7 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
   if (key.repeat) return;
   const SDL_Keycode code = key.keysym.sym;
   if (code == kFullscreenKey || (isEnter(code) && (key.keysym.mod & KMOD_ALT))) {
-    toggleFullscreen();
+    setFullscreen(!fullscreen_);
   } else if (code == kScreenshotKey) {
     requests.screenshot = true;
   } else {

@@ -9,7 +9,7 @@
 
 #include "controls.h"
 #include "host_runtime.h"
-#include "x11_watch.h"
+#include "x11_window.h"
 
 namespace host {
 
@@ -32,6 +32,7 @@ class Window final : public Display {
   bool unfocused() const override { return unfocused_; }
   void waitForEvent(int ms) override;
 
+  void useControls(Controls controls) { controls_ = std::move(controls); }
   // A line for the player about how the window was opened (a scale that didn't fit), or empty.
   const std::string& notice() const { return notice_; }
 
@@ -48,7 +49,7 @@ class Window final : public Display {
 
   bool create(const WindowOptions& options, std::string& error);
   void redraw();
-  void toggleFullscreen();
+  void setFullscreen(bool on);
   void onWindowEvent(const SDL_WindowEvent& event, Requests& requests);
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
   void addController(int deviceIndex);
@@ -56,7 +57,7 @@ class Window final : public Display {
   uint32_t controllerButtons() const;
   void readStick(rt::PadState& pad) const;
 
-  std::unique_ptr<X11Watch> x11Watch_;
+  std::unique_ptr<X11Window> x11_;
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
@@ -64,6 +65,8 @@ class Window final : public Display {
   Controls controls_;
   uint32_t tapped_ = 0;  // buttons pressed since the last sample, kept even if already released
   bool unfocused_ = false;
+  bool fullscreen_ = false;
+  SDL_Rect windowed_{};  // where the window was before a full screen made without a manager
   std::string notice_;
 };
 

@@ -1,11 +1,14 @@
 // The test game as a real program: options, files written, exit statuses and stderr.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "game_process.h"
@@ -132,6 +135,68 @@ TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
   const auto lines = testsupport::readLines((work / "trace.jsonl").string());
   ASSERT_FALSE(lines.empty());
   EXPECT_NO_THROW(testsupport::parseTraceLine(lines.back())) << "the last line is whole";
+}
+
+// True when the folder's lock can be taken now (and lets it go again).
+bool folderFree(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+TEST(EndToEnd, ASecondCopyOnTheSameFolderSaysSoAndTheLockGoesWithACrash) {
+  TempDataDir data, work;
+  const fs::path firstErr = work / "first.err";
+  const int first =
+      startGame({"--headless", "--data-dir", data.path().string()}, work.path(), firstErr);
+  ASSERT_GT(first, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (folderFree(data.path()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  const auto second =
+      runGame({"--headless", "--data-dir", data.path().string(), "--ticks", "5"}, work.path());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "rotfall: the game is already running on \"" + data.path().string() + "\"\n");
+
+  kill(first, SIGKILL);
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_TRUE(folderFree(data.path())) << "the system lets the lock go with the process";
+  EXPECT_EQ(runGame({"--headless", "--data-dir", data.path().string(), "--ticks", "5"}, work.path())
+                .status,
+            0);
+  EXPECT_EQ(
+      linesOf(work.read("first.err")),
+      std::vector<std::string>{
+          "rotfall: --headless without --ticks or --input runs until it is stopped (Ctrl+C)"});
+}
+
+TEST(EndToEnd, WithoutADisplayTheWindowedGameSaysSoAndEndsWithStatusOne) {
+  TempDataDir data, work, home;
+  const auto result = runGame({"--data-dir", data.path().string(), "--ticks", "5"}, work.path(),
+                              {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER",
+                               "HOME=" + home.path().string(), "-XDG_CONFIG_HOME"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "rotfall: no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless\n");
+  EXPECT_TRUE(fs::is_empty(home.path())) << "nothing is written for a window that never opened";
+}
+
+TEST(EndToEnd, HelpAndVersionPrintAndEnd) {
+  TempDataDir work;
+  const auto version = runGame({"--version"}, work.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("rotfall [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+  for (const char* help : {"-h", "--help"}) {
+    const auto result = runGame({help}, work.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("usage: rotfall")) << result.out;
+    EXPECT_NE(result.out.find("--no-sleep"), std::string::npos);
+    EXPECT_NE(result.out.find("controls.ini"), std::string::npos);
+  }
 }
 
 }  // namespace

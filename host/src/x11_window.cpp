@@ -1,6 +1,7 @@
-#include "x11_watch.h"
+#include "x11_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace host {
 namespace {
@@ -33,7 +34,7 @@ void onIoErrorExit(::Display*, void*) {}
 
 }  // namespace
 
-std::unique_ptr<X11Watch> X11Watch::start(SDL_Window* window) {
+std::unique_ptr<X11Window> X11Window::start(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -42,25 +43,51 @@ std::unique_ptr<X11Watch> X11Watch::start(SDL_Window* window) {
   watched.previousIoError = XSetIOErrorHandler(onIoError);
   XSetIOErrorExitHandler(watched.display, onIoErrorExit, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  return std::make_unique<X11Watch>();
+  return std::make_unique<X11Window>();
 }
 
-X11Watch::~X11Watch() {
+X11Window::~X11Window() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
   XSetErrorHandler(watched.previousError);
   XSetIOErrorHandler(watched.previousIoError);
   watched = {};
 }
 
-void X11Watch::see(const SDL_SysWMmsg& message) {
+void X11Window::see(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return;
   const XEvent& event = message.msg.x11.event;
   if (event.type == DestroyNotify && event.xdestroywindow.window == watched.window)
     watched.gone = true;
 }
 
-bool X11Watch::windowGone() const {
+bool X11Window::windowGone() const {
   return watched.gone;
+}
+
+void X11Window::settle() const {
+  if (watched.display) XSync(watched.display, False);
+}
+
+bool X11Window::managerDoesFullscreen() const {
+  ::Display* d = watched.display;
+  const Atom supported = XInternAtom(d, "_NET_SUPPORTED", True);
+  const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", True);
+  if (supported == None || fullscreen == None) return false;
+  // A window manager lists what it supports on the root window; the list may be long.
+  constexpr long kMaxAtoms = 1024;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, kMaxAtoms, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == fullscreen;
+  }
+  if (data) XFree(data);
+  return found;
 }
 
 }  // namespace host
