@@ -31,7 +31,8 @@ assets:
 	@scripts/install-deps --assets
 	@cmake --preset assetgen >/dev/null
 	@cmake --build build/assetgen -j $(JOBS)
-	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png"
+	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png" \
+	  --icons "$(CURDIR)/dist/icons"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
