@@ -105,10 +105,7 @@ fs::path userConfigHome() {
 std::vector<std::string> syncAssetView(const fs::path& assets, const fs::path& folder) {
   std::vector<std::string> problems;
   std::error_code ec;
-  fs::recursive_directory_iterator it(assets,
-                                      fs::directory_options::skip_permission_denied |
-                                          fs::directory_options::follow_directory_symlink,
-                                      ec);
+  fs::recursive_directory_iterator it(assets, fs::directory_options::skip_permission_denied, ec);
   if (ec) {
     problems.push_back("cannot read the game's folder " + quoted(assets) + ": " + ec.message());
     return problems;

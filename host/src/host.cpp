@@ -191,6 +191,7 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   setup.record = session.record;
   HostRuntime runtime(std::move(setup));
   Installed installed(runtime);
+  if (window) window->setLastWords([&runtime] { runtime.flush(); });
 
   int status = 0;
   try {

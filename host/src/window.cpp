@@ -96,9 +96,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 bool Window::create(const WindowOptions& options, std::string& error) {
   controls_ = options.controls;
   const int scale = fittingScale(options.scale, notice_);
+  // Made hidden, and shown once the X11 watch is in place: another client can take the window
+  // away as soon as it is on the screen. The watch starts after the renderer, which may make the
+  // window again for its GL visual.
   window_.reset(SDL_CreateWindow(windowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  rt::kScreenWidth * scale, rt::kScreenHeight * scale,
-                                 SDL_WINDOW_RESIZABLE));
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (renderer_)
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -117,6 +120,7 @@ bool Window::create(const WindowOptions& options, std::string& error) {
   SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   const std::vector<uint32_t> black(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight,
                                     0xff000000u);
+  SDL_ShowWindow(window_.get());
   present(black.data());
   if (options.fullscreen) setFullscreen(true);
   return true;
@@ -124,12 +128,18 @@ bool Window::create(const WindowOptions& options, std::string& error) {
 
 Window::~Window() {
   controllers_.clear();
+  if (x11_ && x11_->windowGone()) {
+    // SDL would hide a window the server no longer has before destroying it, and wait for ever
+    // for the server to say it is hidden. The process is ending: it takes them with it.
+    (void)texture_.release();
+    (void)renderer_.release();
+    (void)window_.release();
+    return;
+  }
   texture_.reset();
   renderer_.reset();
   window_.reset();
-  if (x11_) x11_->settle();
   SDL_Quit();
-  // After SDL_Quit: closing a connection the server cut must not end the process.
   x11_.reset();
 }
 

@@ -33,6 +33,10 @@ class Window final : public Display {
   void waitForEvent(int ms) override;
 
   void useControls(Controls controls) { controls_ = std::move(controls); }
+  // Called before the process ends because the display's connection was cut.
+  void setLastWords(std::function<void()> lastWords) {
+    if (x11_) x11_->setLastWords(std::move(lastWords));
+  }
   // A line for the player about how the window was opened (a scale that didn't fit), or empty.
   const std::string& notice() const { return notice_; }
 

@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
+#include <cstdlib>
+
 namespace host {
 namespace {
 
@@ -11,26 +13,26 @@ struct Watched {
   ::Display* display = nullptr;
   ::Window window = 0;
   bool gone = false;
+  std::function<void()> lastWords;
   XErrorHandler previousError = nullptr;
   XIOErrorHandler previousIoError = nullptr;
 };
 Watched watched;
 
-int onError(::Display* display, XErrorEvent* error) {
-  // Drawing into a window that is no longer there fails; that failure is the window's end.
-  if (error->resourceid == watched.window) watched.gone = true;
-  if (watched.gone) return 0;
-  return watched.previousError ? watched.previousError(display, error) : 0;
-}
-
-int onIoError(::Display*) {
+// SDL catches the errors it expects with handlers of its own; one that reaches here is a request
+// on something the server no longer has (the window, its GL drawable): the window's end. The run
+// ends at its next wait, as after a close.
+int onError(::Display*, XErrorEvent*) {
   watched.gone = true;
   return 0;
 }
 
-// Returning, rather than exiting as Xlib does by default, leaves the dead connection's calls
-// doing nothing until the run ends its own way.
-void onIoErrorExit(::Display*, void*) {}
+// Xlib ends the process once this returns, and GL drivers don't survive a connection carrying on
+// dead: the process ends here, as a closed window's run does, after the last words.
+int onIoError(::Display*) {
+  if (watched.lastWords) watched.lastWords();
+  std::_Exit(0);
+}
 
 }  // namespace
 
@@ -38,10 +40,11 @@ std::unique_ptr<X11Window> X11Window::start(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  watched = {info.info.x11.display, info.info.x11.window, false, nullptr, nullptr};
+  watched = Watched{};
+  watched.display = info.info.x11.display;
+  watched.window = info.info.x11.window;
   watched.previousError = XSetErrorHandler(onError);
   watched.previousIoError = XSetIOErrorHandler(onIoError);
-  XSetIOErrorExitHandler(watched.display, onIoErrorExit, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return std::make_unique<X11Window>();
 }
@@ -53,6 +56,10 @@ X11Window::~X11Window() {
   watched = {};
 }
 
+void X11Window::setLastWords(std::function<void()> lastWords) {
+  watched.lastWords = std::move(lastWords);
+}
+
 void X11Window::see(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return;
   const XEvent& event = message.msg.x11.event;
@@ -62,10 +69,6 @@ void X11Window::see(const SDL_SysWMmsg& message) {
 
 bool X11Window::windowGone() const {
   return watched.gone;
-}
-
-void X11Window::settle() const {
-  if (watched.display) XSync(watched.display, False);
 }
 
 bool X11Window::managerDoesFullscreen() const {

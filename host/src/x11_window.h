@@ -1,8 +1,10 @@
 // What the window needs from X11 itself: whether the window manager can make a window full
-// screen, and a watch on the connection, so that a window another client destroys, or a
-// connection the server cuts (xkill), reads as a closed window where Xlib would end the process.
+// screen, and a watch on the connection. A window another client destroys reads as a closed
+// window; a connection the server cuts (xkill) ends the process with status 0 after the host's
+// last words, where Xlib would end it with 1 and lose what was not yet written.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <SDL.h>
@@ -15,6 +17,8 @@ class X11Window {
   static std::unique_ptr<X11Window> start(SDL_Window* window);
   X11Window() = default;  // use start()
   ~X11Window();           // puts Xlib's handlers back
+  // What to do before the process ends on a cut connection: write out what must not be lost.
+  void setLastWords(std::function<void()> lastWords);
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
@@ -25,9 +29,6 @@ class X11Window {
   void see(const SDL_SysWMmsg& message);
   // True once the window or the connection is gone.
   bool windowGone() const;
-  // Takes every error the server still owes for requests so far, while the watch's handler is in
-  // place: the window's own destruction fails on a window already gone.
-  void settle() const;
 };
 
 }  // namespace host

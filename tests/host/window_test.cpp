@@ -77,9 +77,15 @@ class OutsideWindow : public testing::Test {
                                      "--input",    "cross.txt",          "--trace",
                                      "trace.jsonl"};
     args.insert(args.end(), more.begin(), more.end());
+    // The display's own libraries (D-Bus, Mesa) keep memory to the end: no leak checks there.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string before = asan ? asan : "";
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     pid = startGame(args, work.path(), work / "err.txt");
-    unsetenv("ASAN_OPTIONS");
+    if (asan)
+      setenv("ASAN_OPTIONS", before.c_str(), 1);
+    else
+      unsetenv("ASAN_OPTIONS");
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(
         waitUntil([&] { return (window = probe->windowOf(pid)) != 0; }, std::chrono::seconds(20)))
@@ -104,8 +110,11 @@ TEST_F(OutsideWindow, AWindowTakenAwayEndsTheRunWithStatusZeroAndNothingLost) {
     void (X11Probe::*takeAway)(unsigned long) const;
   } cases[] = {{"destroyed", &X11Probe::destroy}, {"its connection cut", &X11Probe::killClient}};
   for (const auto& c : cases) {
-    start({});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames drawn
+    fs::remove(work / "drawing.png");
+    start({"--screenshot", "5:drawing.png"});
+    ASSERT_TRUE(
+        waitUntil([&] { return fs::exists(work / "drawing.png"); }, std::chrono::seconds(20)))
+        << "the game draws";
     (probe.get()->*c.takeAway)(window);
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(20)), 0)
         << c.how << ": " << work.read("err.txt");
