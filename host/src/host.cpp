@@ -148,6 +148,7 @@ std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
   if (session.watchSignals) signals.emplace();
+  if (!session.headless && !Window::displayNamed(error)) return kCannotRun;
   PlayFolder place;
   std::vector<std::string> notes;
   const PlayFolder::Outcome outcome = place.prepare(session.assetDir, session.saveDir, notes);

@@ -35,7 +35,7 @@ bool driverChosen() {
   return setInEnvironment("SDL_VIDEODRIVER");
 }
 
-bool displayNamed() {
+bool displayInEnvironment() {
   return setInEnvironment("DISPLAY") || setInEnvironment("WAYLAND_DISPLAY");
 }
 
@@ -69,12 +69,15 @@ const char* windowTitle() {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+bool Window::displayNamed(std::string& error) {
   // Without a display SDL would fall back to a window no one sees, and the game would run on.
-  if (!driverChosen() && !displayNamed()) {
-    error = kNoDisplay;
-    return nullptr;
-  }
+  if (driverChosen() || displayInEnvironment()) return true;
+  error = kNoDisplay;
+  return false;
+}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  if (!displayNamed(error)) return nullptr;
   // The host handles SIGINT and SIGTERM itself, the same with a window as without.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {

@@ -21,6 +21,9 @@ struct WindowOptions {
 
 class Window final : public Display {
  public:
+  // False, with error set, when the environment names no display (nor a video driver): checked
+  // before anything else is made for a window.
+  static bool displayNamed(std::string& error);
   // nullptr with error set when there is no display to open a window on.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
   Window() = default;  // use open()
