@@ -1,8 +1,9 @@
 # Front door. `make play` and `make test` set everything up on a fresh Debian machine.
 JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
+PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz assets deps release format clean
+.PHONY: play test asan bench fuzz assets deps release install deb format clean
 
 deps:
 	@scripts/install-deps
@@ -15,6 +16,14 @@ release: deps build/release/build.ninja
 
 play: release
 	build/release/host/rotfall --data-dir "$(DATA)"
+
+# DESTDIR, when set, is put before PREFIX, as packagers expect.
+install: release
+	cmake --install build/release --prefix "$(PREFIX)"
+
+deb: release
+	cd build/release && cpack
+	@ls build/release/rotfall_*.deb
 
 test: release
 	ctest --preset release -j $(JOBS)
@@ -39,7 +48,8 @@ assets:
 	@scripts/install-deps --assets
 	@cmake --preset assetgen >/dev/null
 	@cmake --build build/assetgen -j $(JOBS)
-	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png"
+	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png" \
+	  --icons "$(CURDIR)/dist/icons"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -18,7 +18,7 @@ struct Screenshot {
 
 // Every option of the command line; see docs/architecture.md.
 struct Options {
-  std::string dataDir;  // empty: the repository's data/
+  std::string dataDir;  // empty: found beside the executable (see docs/architecture.md)
   int scale = 2;
   bool fullscreen = false;
   bool mute = false;
@@ -29,7 +29,9 @@ struct Options {
   std::optional<uint64_t> ticks;
   std::vector<Screenshot> screenshots;
   std::string traceFile;
-  bool help = false;  // --help: print the options and end
+  bool noSleep = false;  // --no-sleep: play on when the window loses the focus
+  bool help = false;     // --help, -h: print the options and end
+  bool version = false;  // --version: print the version and end
 };
 
 // The options, one a line, as --help prints them.
@@ -39,13 +41,14 @@ extern const char* const kUsage;
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 
 // Runs the program as `rotfall [options]` does and returns its exit status: the entry's result
-// (-1 gives 255), 0 after a system exit request or --ticks, 2 for a bad option or input script.
+// (-1 gives 255), 0 after a system exit request or --ticks, 2 for a bad option or input script,
+// 1 when there is no display for the window or the game already runs on the same save folder.
 int run(int argc, char** argv, Entry entry);
 
 // A headless run inside the calling process, for scenario tests: the same clock, input script,
 // trace and exit handling as `--headless`, with the trace kept in memory.
 struct HeadlessRun {
-  std::string dataDir{};      // the game's folder (empty: data/); the run changes into it and back
+  std::string dataDir{};      // the game's folder (empty: as `rotfall`); the run plays in it
   std::string inputScript{};  // the text of an input script (not a file name)
   std::optional<int64_t> seed{};
   std::optional<uint64_t> ticks{};  // end the run when this tick is reached

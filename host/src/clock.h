@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace host {
 
@@ -16,6 +17,9 @@ class Clock {
   // Moves the clock to target (never back), calling checkpoint along the way and once on arrival.
   // checkpoint may throw to end the run; the clock then stays where it got to.
   virtual void runUntil(uint64_t target, const std::function<void()>& checkpoint) = 0;
+  // Stops the clock where it stands, and lets it go on from there: the time between never passes.
+  virtual void hold() {}
+  virtual void release() {}
 };
 
 // Jumps straight to the target: a headless run is as fast as the machine allows.
@@ -37,14 +41,23 @@ class VirtualClock final : public Clock {
 class RealClock final : public Clock {
  public:
   uint64_t now() const override {
+    const Steady::time_point at = heldAt_ ? *heldAt_ : Steady::now();
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - start_).count());
+        std::chrono::duration_cast<std::chrono::microseconds>(at - start_).count());
   }
   void runUntil(uint64_t target, const std::function<void()>& checkpoint) override;
+  void hold() override {
+    if (!heldAt_) heldAt_ = Steady::now();
+  }
+  void release() override {
+    if (heldAt_) start_ += Steady::now() - *heldAt_;
+    heldAt_.reset();
+  }
 
  private:
   using Steady = std::chrono::steady_clock;
   Steady::time_point start_ = Steady::now();
+  std::optional<Steady::time_point> heldAt_;
 };
 
 }  // namespace host

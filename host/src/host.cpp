@@ -14,7 +14,9 @@
 #include <iostream>
 #include <system_error>
 
+#include "controls.h"
 #include "exit_request.h"
+#include "folders.h"
 #include "host_runtime.h"
 #include "window.h"
 
@@ -22,24 +24,30 @@ namespace host {
 
 const char* const kUsage =
     "usage: rotfall [options]\n"
-    "  --data-dir DIR           the game's folder (default: the repository's data/)\n"
+    "  --data-dir DIR           the game's folder: its assets, and its saves written there\n"
+    "                           (default: share/rotfall/ of the install, saves in\n"
+    "                           $XDG_DATA_HOME/rotfall/; or data/ of a source tree)\n"
     "  --scale N                window size as a multiple of 480 x 272 (default 2)\n"
     "  --fullscreen             start in full screen (F11 or Alt+Enter toggles)\n"
     "  --mute                   no sound output\n"
+    "  --no-sleep               play on when the window loses the focus\n"
     "  --headless               no window, no sound device, virtual clock\n"
     "  --seed N                 seed the game's random generator with N\n"
     "  --input FILE             read the pad and typed text from an input script\n"
     "  --record FILE            write the pad and typed text of this run as an input script\n"
     "  --ticks N                end when tick N is reached\n"
     "  --screenshot T:FILE.png  save the frame on display at tick T (repeatable)\n"
-    "  --trace FILE             write the frame trace as JSON Lines\n";
+    "  --trace FILE             write the frame trace as JSON Lines\n"
+    "  --version                print the version\n"
+    "  -h, --help               print this help\n"
+    "Controls: $XDG_CONFIG_HOME/rotfall/controls.ini (default ~/.config/rotfall/controls.ini)\n";
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kBadUsage = 2;
-constexpr int kNoWindow = 1;
+constexpr int kCannotRun = 1;  // no display, no data folder, or the save folder taken
 constexpr int kOutputLost = 3;
 
 // The only state a signal handler may touch; the clock checks it at every wait.
@@ -111,12 +119,19 @@ void shutDownKits() {
   geShutdown();
 }
 
+void tell(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::cerr << "rotfall: " << line << '\n';
+}
+
 // Everything a run needs, with every path already absolute: the run changes folder.
 struct Session {
-  fs::path dataDir;
+  fs::path assetDir;  // what the game reads
+  fs::path saveDir;   // where it writes: assetDir itself, or the player's own folder
   bool headless = true;
   bool mute = false;
   WindowOptions window;
+  fs::path controlsFile;  // empty: the default controls
+  bool sleepsUnfocused = false;
   std::optional<int64_t> seed;
   std::optional<InputScript> script;
   std::optional<uint64_t> ticks;
@@ -140,18 +155,40 @@ bool reportLostOutput(const Session& session) {
 }
 
 // Returns the exit status; error gets the stderr line when the run could not start.
+// The controls file is read once there is a window to use it: never without a display.
+std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
+  std::unique_ptr<Window> window = Window::open(session.window, error);
+  if (!window) return nullptr;
+  if (!window->notice().empty()) tell({window->notice()});
+  if (!session.controlsFile.empty()) {
+    std::vector<std::string> messages;
+    window->useControls(loadControls(session.controlsFile, messages));
+    tell(messages);
+  }
+  return window;
+}
+
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
   if (session.watchSignals) signals.emplace();
+  if (!session.headless && !Window::displayNamed(error)) return kCannotRun;
+  PlayFolder place;
+  std::vector<std::string> notes;
+  const PlayFolder::Outcome outcome = place.prepare(session.assetDir, session.saveDir, notes);
+  tell(notes);
+  if (outcome == PlayFolder::Outcome::kHeldElsewhere) {
+    error = "the game is already running on \"" + session.saveDir.string() + "\"";
+    return kCannotRun;
+  }
   std::unique_ptr<Window> window;
   if (!session.headless) {
-    window = Window::open(session.window, error);
-    if (!window) return kNoWindow;
+    window = openWindow(session, error);
+    if (!window) return kCannotRun;
   }
   std::error_code ec;
-  WorkingFolder folder(session.dataDir, ec);
+  WorkingFolder folder(place.path(), ec);
   if (ec) {
-    error = "--data-dir: cannot enter \"" + session.dataDir.string() + "\": " + ec.message();
+    error = "cannot enter the game's folder \"" + place.path().string() + "\": " + ec.message();
     return kBadUsage;
   }
 
@@ -167,12 +204,18 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   setup.soundOutput = !session.headless && !session.mute;
   setup.ticks = session.ticks;
   setup.screenshots = session.screenshots;
-  setup.screenshotFolder = session.dataDir / "screenshots";
+  setup.screenshotFolder = session.saveDir / "screenshots";
   if (session.watchSignals) setup.exitSignalled = &SignalWatch::signalled;
+  setup.sleepsUnfocused = session.sleepsUnfocused;
+  setup.sleep = aalibSleep;
+  setup.fullPath = [&](std::string_view path) {
+    return locate(path, place.path(), session.assetDir).string();
+  };
   setup.trace = session.trace;
   setup.record = session.record;
   HostRuntime runtime(std::move(setup));
   Installed installed(runtime);
+  if (window) window->setLastWords([&runtime] { runtime.flush(); });
 
   int status = 0;
   try {
@@ -193,14 +236,27 @@ std::string scriptComplaint(const std::string& source, const ScriptError& e) {
   return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
 }
 
-fs::path dataDirOf(const std::string& dir) {
-  return fs::absolute(dir.empty() ? fs::path(ROTFALL_DEFAULT_DATA_DIR) : fs::path(dir));
+// The folders a run reads and writes: those of --data-dir, else found beside the executable. An
+// install writes in the player's own folder, a source tree in its data/ folder.
+std::string findFolders(const std::string& dataDir, Session& session) {
+  if (!dataDir.empty()) {
+    session.assetDir = session.saveDir = fs::absolute(dataDir);
+    return {};
+  }
+  const fs::path exeFolder = executableFolder();
+  const std::optional<DataFolder> found = findDataFolder(exeFolder);
+  if (!found)
+    return "no game data beside \"" + exeFolder.string() +
+           "\": looked for share/rotfall/ and data/ in the folders above it (try --data-dir)";
+  session.assetDir = found->path;
+  session.saveDir = found->installed ? userDataHome() / "rotfall" : found->path;
+  return {};
 }
 
 // Checks what can be checked before the game starts; returns the complaint, empty if all is well.
 std::string checkPaths(Session& session) {
-  if (!fs::is_directory(session.dataDir))
-    return "--data-dir: no folder \"" + session.dataDir.string() + "\"";
+  if (!fs::is_directory(session.assetDir))
+    return "--data-dir: no folder \"" + session.assetDir.string() + "\"";
   for (auto& shot : session.screenshots) {
     shot.file = fs::absolute(shot.file).string();
     const fs::path folder = fs::path(shot.file).parent_path();
@@ -251,12 +307,21 @@ int run(int argc, char** argv, Entry entry) {
     std::cout << kUsage;
     return 0;
   }
-
+  if (options->version) {
+    std::cout << "rotfall " << ROTFALL_VERSION << '\n';
+    return 0;
+  }
   Session session;
-  session.dataDir = dataDirOf(options->dataDir);
+  if (std::string complaint = findFolders(options->dataDir, session); !complaint.empty())
+    return fail(complaint, kCannotRun);
   session.headless = options->headless;
   session.mute = options->mute;
-  session.window = {options->scale, options->fullscreen};
+  session.window.scale = options->scale;
+  session.window.fullscreen = options->fullscreen;
+  // The keyboard and gamepads are read only when no script plays the pad.
+  const bool devicesPlay = !options->headless && options->inputFile.empty();
+  if (devicesPlay) session.controlsFile = userConfigHome() / "rotfall" / "controls.ini";
+  session.sleepsUnfocused = devicesPlay && !options->noSleep;
   session.seed = options->seed;
   session.ticks = options->ticks;
   session.screenshots = options->screenshots;
@@ -279,6 +344,8 @@ int run(int argc, char** argv, Entry entry) {
   session.trace = trace.get();
   session.record = record.get();
 
+  if (options->headless && !options->ticks && options->inputFile.empty())
+    tell({"--headless without --ticks or --input runs until it is stopped (Ctrl+C)"});
   const int status = play(session, entry, argc, argv, error);
   if (!error.empty()) return fail(error, status);
   return status;
@@ -287,7 +354,11 @@ int run(int argc, char** argv, Entry entry) {
 HeadlessResult runHeadless(const HeadlessRun& run, Entry entry) {
   HeadlessResult result;
   Session session;
-  session.dataDir = dataDirOf(run.dataDir);
+  if (std::string complaint = findFolders(run.dataDir, session); !complaint.empty()) {
+    result.status = kCannotRun;
+    result.error = std::move(complaint);
+    return result;
+  }
   session.seed = run.seed;
   session.ticks = run.ticks;
   session.screenshots = run.screenshots;

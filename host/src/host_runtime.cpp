@@ -25,13 +25,30 @@ void HostRuntime::moveTo(uint64_t target) {
 }
 
 void HostRuntime::checkpoint() {
-  if (setup_.display) handle(setup_.display->pump());
+  if (setup_.display) {
+    handle(setup_.display->pump());
+    sleepWhileUnfocused();
+  }
   const uint64_t tick = rt::tickAt(nowUs());
   // A delay may jump past the last tick; the run ends there, so nothing later is shown.
   takeDueScreenshots(setup_.ticks ? std::min(tick, *setup_.ticks) : tick);
-  const bool signalled = setup_.exitSignalled && setup_.exitSignalled();
   const bool ticksDone = setup_.ticks && tick >= *setup_.ticks;
-  if (closeRequested_ || signalled || ticksDone) throw ExitRequest{};
+  if (closeRequested_ || signalled() || ticksDone) throw ExitRequest{};
+}
+
+// Like a handheld put to sleep: the game stands in its wait, the clock with it, the sound holds.
+// Closing the window or a signal still ends the run from here.
+void HostRuntime::sleepWhileUnfocused() {
+  constexpr int kWakeCheckMs = 100;  // how soon a signal is noticed while asleep
+  if (!setup_.sleepsUnfocused || !setup_.display->unfocused()) return;
+  clock_->hold();
+  if (setup_.sleep) setup_.sleep(true);
+  while (setup_.display->unfocused() && !closeRequested_ && !signalled()) {
+    setup_.display->waitForEvent(kWakeCheckMs);
+    handle(setup_.display->pump());
+  }
+  if (setup_.sleep) setup_.sleep(false);
+  clock_->release();
 }
 
 void HostRuntime::handle(const Display::Requests& requests) {
@@ -114,6 +131,10 @@ void HostRuntime::exitGame() {
   throw ExitRequest{};
 }
 
+std::string HostRuntime::fullPath(std::string_view path) {
+  return setup_.fullPath ? setup_.fullPath(path) : rt::Runtime::fullPath(path);
+}
+
 void HostRuntime::flush() {
   if (setup_.trace) setup_.trace->flush();
   if (setup_.record) setup_.record->flush();
@@ -125,11 +146,12 @@ void HostRuntime::takeDueScreenshots(uint64_t tick) {
     saveFrame(shots[nextScreenshot_].file);
 }
 
-void HostRuntime::saveFrame(const fs::path& file) {
+bool HostRuntime::saveFrame(const fs::path& file) {
   std::string error;
-  if (saveFramePng(frame_, file, error)) return;
+  if (saveFramePng(frame_, file, error)) return true;
   std::cerr << "rotfall: " << error << '\n';
   screenshotsSaved_ = false;
+  return false;
 }
 
 void HostRuntime::saveDatedScreenshot() {
@@ -143,7 +165,8 @@ void HostRuntime::saveDatedScreenshot() {
   for (int n = 2; fs::exists(file); ++n)
     file = setup_.screenshotFolder /
            (std::string("rotfall_") + stamp + "_" + std::to_string(n) + ".png");
-  saveFrame(file);
+  // The player pressed a key and sees nothing happen: the path says where the picture went.
+  if (saveFrame(file)) std::cout << file.string() << std::endl;
 }
 
 }  // namespace host

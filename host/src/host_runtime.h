@@ -35,6 +35,10 @@ class Display {
   virtual void textInput(bool on) = 0;
   // Typed since the last call (see rt::Runtime::typedText).
   virtual std::string typedText() = 0;
+  // True from the moment the window loses the focus until it has it again.
+  virtual bool unfocused() const = 0;
+  // Returns when an event is waiting to be pumped, or after ms milliseconds.
+  virtual void waitForEvent(int ms) = 0;
 };
 
 struct RuntimeSetup {
@@ -47,8 +51,14 @@ struct RuntimeSetup {
   std::vector<Screenshot> screenshots;     // absolute paths
   std::filesystem::path screenshotFolder;  // where F12 saves
   std::function<bool()> exitSignalled;     // may be empty
-  LineSink* trace = nullptr;               // not owned
-  LineSink* record = nullptr;              // not owned
+  // While the display is unfocused the run sleeps: the clock stands still at the next wait, and
+  // sleep(true) and sleep(false) tell the sound to hold and to go on.
+  bool sleepsUnfocused = false;
+  std::function<void(bool asleep)> sleep;  // may be empty
+  // Answers rt::Runtime::fullPath; empty: the working folder's absolute path.
+  std::function<std::string(std::string_view)> fullPath;
+  LineSink* trace = nullptr;   // not owned
+  LineSink* record = nullptr;  // not owned
 };
 
 class HostRuntime final : public rt::Runtime {
@@ -67,6 +77,7 @@ class HostRuntime final : public rt::Runtime {
   [[noreturn]] void exitGame() override;
   void textInput(bool on) override;
   std::string typedText() override;
+  std::string fullPath(std::string_view path) override;
 
   // The checks of the starting tick, before the entry runs: a screenshot or --ticks at tick 0.
   void start() { checkpoint(); }
@@ -79,8 +90,10 @@ class HostRuntime final : public rt::Runtime {
   // Runs whenever the clock moves: window events, due screenshots, then the ways out.
   void checkpoint();
   void handle(const Display::Requests& requests);
+  void sleepWhileUnfocused();
+  bool signalled() const { return setup_.exitSignalled && setup_.exitSignalled(); }
   void takeDueScreenshots(uint64_t tick);
-  void saveFrame(const std::filesystem::path& file);
+  bool saveFrame(const std::filesystem::path& file);
   void saveDatedScreenshot();
   bool keepsFrame() const;
 

@@ -189,6 +189,16 @@ std::string notAfter(uint64_t tick, uint64_t previous, const char* relation) {
 
 }  // namespace
 
+std::optional<uint32_t> padButtonBit(std::string_view name) {
+  return buttonBit(name);
+}
+
+std::string_view padButtonName(uint32_t bit) {
+  for (const auto& b : kButtons)
+    if (b.bit == bit) return b.name;
+  return {};
+}
+
 std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& error) {
   InputScript script;
   int lineNumber = 0;

@@ -43,6 +43,10 @@ struct ScriptError {
   std::string what;
 };
 
+// The pad's buttons by the names scripts use (SELECT START UP ... SQUARE), and back.
+std::optional<uint32_t> padButtonBit(std::string_view name);
+std::string_view padButtonName(uint32_t bit);
+
 // Parses a whole script; on the first bad line returns nullopt and fills error.
 std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& error);
 

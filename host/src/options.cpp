@@ -52,7 +52,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       {"--fullscreen", &options.fullscreen},
       {"--mute", &options.mute},
       {"--headless", &options.headless},
+      {"--no-sleep", &options.noSleep},
       {"--help", &options.help},
+      {"-h", &options.help},
+      {"--version", &options.version},
   };
 
   for (int i = 1; i < argc; ++i) {

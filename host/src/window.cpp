@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include <pspctrl.h>
@@ -17,45 +18,6 @@ constexpr const char* kFallbackTitle = "Rotfall";
 constexpr SDL_Keycode kScreenshotKey = SDLK_F12;
 constexpr SDL_Keycode kFullscreenKey = SDLK_F11;
 
-struct KeyBinding {
-  SDL_Keycode key;
-  uint32_t button;
-};
-
-// Letters follow the keyboard's layout (the key that shows an X is CROSS), as players read them.
-constexpr KeyBinding kKeys[] = {
-    {SDLK_UP, PSP_CTRL_UP},         {SDLK_DOWN, PSP_CTRL_DOWN},
-    {SDLK_LEFT, PSP_CTRL_LEFT},     {SDLK_RIGHT, PSP_CTRL_RIGHT},
-    {SDLK_x, PSP_CTRL_CROSS},       {SDLK_SPACE, PSP_CTRL_CROSS},
-    {SDLK_RETURN, PSP_CTRL_CROSS},  {SDLK_KP_ENTER, PSP_CTRL_CROSS},
-    {SDLK_c, PSP_CTRL_CIRCLE},      {SDLK_BACKSPACE, PSP_CTRL_CIRCLE},
-    {SDLK_s, PSP_CTRL_SQUARE},      {SDLK_r, PSP_CTRL_SQUARE},
-    {SDLK_t, PSP_CTRL_TRIANGLE},    {SDLK_TAB, PSP_CTRL_TRIANGLE},
-    {SDLK_ESCAPE, PSP_CTRL_START},  {SDLK_p, PSP_CTRL_START},
-    {SDLK_RSHIFT, PSP_CTRL_SELECT}, {SDLK_q, PSP_CTRL_LTRIGGER},
-    {SDLK_e, PSP_CTRL_RTRIGGER},
-};
-
-struct PadBinding {
-  SDL_GameControllerButton button;
-  uint32_t pad;
-};
-
-constexpr PadBinding kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, PSP_CTRL_UP},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PSP_CTRL_DOWN},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PSP_CTRL_LEFT},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PSP_CTRL_RIGHT},
-    {SDL_CONTROLLER_BUTTON_A, PSP_CTRL_CROSS},
-    {SDL_CONTROLLER_BUTTON_B, PSP_CTRL_CIRCLE},
-    {SDL_CONTROLLER_BUTTON_X, PSP_CTRL_SQUARE},
-    {SDL_CONTROLLER_BUTTON_Y, PSP_CTRL_TRIANGLE},
-    {SDL_CONTROLLER_BUTTON_START, PSP_CTRL_START},
-    {SDL_CONTROLLER_BUTTON_BACK, PSP_CTRL_SELECT},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PSP_CTRL_LTRIGGER},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PSP_CTRL_RTRIGGER},
-};
-
 bool isEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
@@ -68,16 +30,41 @@ bool printable(char c) {
   return c >= ' ' && c <= '~';
 }
 
-uint32_t buttonOfKey(SDL_Keycode key) {
-  for (const auto& k : kKeys)
-    if (k.key == key) return k.button;
-  return 0;
+constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
+// SDL's stand-ins for a display: a window on them is seen by no one.
+constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy"};
+
+bool setInEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
 }
 
-uint32_t buttonOfPad(uint8_t button) {
-  for (const auto& b : kPadButtons)
-    if (b.button == button) return b.pad;
-  return 0;
+// The player chose a video driver: SDL takes it, whatever it is, and so does the window.
+bool driverChosen() {
+  return setInEnvironment("SDL_VIDEODRIVER");
+}
+
+bool displayInEnvironment() {
+  return setInEnvironment("DISPLAY") || setInEnvironment("WAYLAND_DISPLAY");
+}
+
+bool invisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* name : kInvisibleDrivers)
+    if (driver && std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
+// The largest whole scale whose window fits the display's usable area (without panels).
+int fittingScale(int wanted, std::string& notice) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+  const int fits = std::max(1, std::min(usable.w / rt::kScreenWidth, usable.h / rt::kScreenHeight));
+  if (wanted <= fits) return wanted;
+  notice = "a window at --scale " + std::to_string(wanted) + " does not fit the display (" +
+           std::to_string(usable.w) + " x " + std::to_string(usable.h) + "); using --scale " +
+           std::to_string(fits);
+  return fits;
 }
 
 // -32768..32767 to the pad's 0..255, 0 at the top and left as on SDL's axes.
@@ -91,7 +78,15 @@ const char* windowTitle() {
 
 }  // namespace
 
+bool Window::displayNamed(std::string& error) {
+  // Without a display SDL would fall back to a window no one sees, and the game would run on.
+  if (driverChosen() || displayInEnvironment()) return true;
+  error = kNoDisplay;
+  return false;
+}
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  if (!displayNamed(error)) return nullptr;
   // The host handles SIGINT and SIGTERM itself, the same with a window as without.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -100,40 +95,66 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   auto w = std::make_unique<Window>();
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
-  w->window_.reset(SDL_CreateWindow(windowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    rt::kScreenWidth * options.scale,
-                                    rt::kScreenHeight * options.scale, flags));
-  if (w->window_) w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, 0));
-  if (w->renderer_)
-    w->texture_.reset(SDL_CreateTexture(w->renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, rt::kScreenWidth,
-                                        rt::kScreenHeight));
-  if (!w->texture_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;  // ~Window releases what was made and quits SDL
+  if (!driverChosen() && invisibleDriver()) {
+    error =
+        "cannot open a window on the display named by DISPLAY or WAYLAND_DISPLAY (try "
+        "--headless)";
+    return nullptr;  // ~Window quits SDL
   }
+  if (!w->create(options, error)) return nullptr;  // ~Window releases what was made
+  return w;
+}
+
+bool Window::create(const WindowOptions& options, std::string& error) {
+  controls_ = options.controls;
+  const int scale = fittingScale(options.scale, notice_);
+  // Made hidden, and shown once the X11 watch is in place: another client can take the window
+  // away as soon as it is on the screen. The watch starts after the renderer, which may make the
+  // window again for its GL visual.
+  window_.reset(SDL_CreateWindow(windowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 rt::kScreenWidth * scale, rt::kScreenHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+  if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (renderer_)
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, rt::kScreenWidth,
+                                     rt::kScreenHeight));
+  if (!texture_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  x11_ = X11Window::start(window_.get());
   // Below 1x integer scaling has nothing to offer, so the window doesn't go smaller.
-  SDL_SetWindowMinimumSize(w->window_.get(), rt::kScreenWidth, rt::kScreenHeight);
-  SDL_RenderSetLogicalSize(w->renderer_.get(), rt::kScreenWidth, rt::kScreenHeight);
-  SDL_RenderSetIntegerScale(w->renderer_.get(), SDL_TRUE);
+  SDL_SetWindowMinimumSize(window_.get(), rt::kScreenWidth, rt::kScreenHeight);
+  SDL_RenderSetLogicalSize(renderer_.get(), rt::kScreenWidth, rt::kScreenHeight);
+  SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
   // The frame is opaque after a clear; drawing it without blending shows it over black.
-  SDL_SetTextureBlendMode(w->texture_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   // SDL starts with text input on; the game asks for it only while its keyboard is up.
   SDL_StopTextInput();
   const std::vector<uint32_t> black(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight,
                                     0xff000000u);
-  w->present(black.data());
-  return w;
+  SDL_ShowWindow(window_.get());
+  present(black.data());
+  if (options.fullscreen) setFullscreen(true);
+  return true;
 }
 
 Window::~Window() {
   controllers_.clear();
+  if (x11_ && x11_->windowGone()) {
+    // SDL would hide a window the server no longer has before destroying it, and wait for ever
+    // for the server to say it is hidden. The process is ending: it takes them with it.
+    (void)texture_.release();
+    (void)renderer_.release();
+    (void)window_.release();
+    return;
+  }
   texture_.reset();
   renderer_.reset();
   window_.reset();
   SDL_Quit();
+  x11_.reset();
 }
 
 void Window::present(const uint32_t* pixels) {
@@ -148,9 +169,24 @@ void Window::redraw() {
   SDL_RenderPresent(renderer_.get());
 }
 
-void Window::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::setFullscreen(bool on) {
+  fullscreen_ = on;
+  if (!x11_ || x11_->managerDoesFullscreen()) {
+    SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (on) {
+    // Without a window manager to ask, the window covers the display itself, without borders.
+    SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display);
+    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+    SDL_SetWindowPosition(window_.get(), display.x, display.y);
+    SDL_SetWindowSize(window_.get(), display.w, display.h);
+  } else {
+    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+  }
   redraw();
 }
 
@@ -163,9 +199,10 @@ Display::Requests Window::pump() {
         requests.close = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          redraw();
+        onWindowEvent(e.window, requests);
+        break;
+      case SDL_SYSWMEVENT:
+        if (x11_) x11_->see(*e.syswm.msg);
         break;
       case SDL_KEYDOWN:
         onKeyDown(e.key, requests);
@@ -180,13 +217,39 @@ Display::Requests Window::pump() {
         controllers_.erase(e.cdevice.which);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
-        tapped_ |= buttonOfPad(e.cbutton.button);
+        for (const PadBinding& b : controls_.padButtons)
+          if (b.button == e.cbutton.button) tapped_ |= b.pad;
         break;
       default:
         break;
     }
   }
+  if (x11_ && x11_->windowGone()) requests.close = true;
   return requests;
+}
+
+void Window::onWindowEvent(const SDL_WindowEvent& event, Requests& requests) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      redraw();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      unfocused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      unfocused_ = false;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      requests.close = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::waitForEvent(int ms) {
+  SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
@@ -197,11 +260,12 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
   if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += kEnter;
   if (key.repeat) return;
   if (code == kFullscreenKey || altEnter) {
-    toggleFullscreen();
+    setFullscreen(!fullscreen_);
   } else if (code == kScreenshotKey) {
     requests.screenshot = true;
   } else if (!typedKey(code)) {
-    tapped_ |= buttonOfKey(code);
+    for (const KeyBinding& k : controls_.keys)
+      if (k.key == code) tapped_ |= k.button;
   }
 }
 
@@ -246,7 +310,7 @@ uint32_t Window::keyboardButtons() const {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   const bool alt = SDL_GetModState() & KMOD_ALT;
   uint32_t buttons = 0;
-  for (const auto& k : kKeys) {
+  for (const KeyBinding& k : controls_.keys) {
     if ((alt && isEnter(k.key)) || typedKey(k.key)) continue;
     if (state[SDL_GetScancodeFromKey(k.key)]) buttons |= k.button;
   }
@@ -256,7 +320,7 @@ uint32_t Window::keyboardButtons() const {
 uint32_t Window::controllerButtons() const {
   uint32_t buttons = 0;
   for (const auto& [id, c] : controllers_)
-    for (const auto& b : kPadButtons)
+    for (const PadBinding& b : controls_.padButtons)
       if (SDL_GameControllerGetButton(c.get(), b.button)) buttons |= b.pad;
   return buttons;
 }

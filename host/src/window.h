@@ -7,17 +7,23 @@
 
 #include <SDL.h>
 
+#include "controls.h"
 #include "host_runtime.h"
+#include "x11_window.h"
 
 namespace host {
 
 struct WindowOptions {
-  int scale = 2;
+  int scale = 2;  // the largest that fits the display when it is larger
   bool fullscreen = false;
+  Controls controls = defaultControls();
 };
 
 class Window final : public Display {
  public:
+  // False, with error set, when the environment names no display (nor a video driver): checked
+  // before anything else is made for a window.
+  static bool displayNamed(std::string& error);
   // nullptr with error set when there is no display to open a window on.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
   Window() = default;  // use open()
@@ -28,6 +34,16 @@ class Window final : public Display {
   rt::PadState devicePad() override;
   void textInput(bool on) override;
   std::string typedText() override;
+  bool unfocused() const override { return unfocused_; }
+  void waitForEvent(int ms) override;
+
+  void useControls(Controls controls) { controls_ = std::move(controls); }
+  // Called before the process ends because the display's connection was cut.
+  void setLastWords(std::function<void()> lastWords) {
+    if (x11_) x11_->setLastWords(std::move(lastWords));
+  }
+  // A line for the player about how the window was opened (a scale that didn't fit), or empty.
+  const std::string& notice() const { return notice_; }
 
  private:
   template <typename T, void (*Free)(T*)>
@@ -40,8 +56,10 @@ class Window final : public Display {
   using ControllerPtr =
       std::unique_ptr<SDL_GameController, Deleter<SDL_GameController, SDL_GameControllerClose>>;
 
+  bool create(const WindowOptions& options, std::string& error);
   void redraw();
-  void toggleFullscreen();
+  void setFullscreen(bool on);
+  void onWindowEvent(const SDL_WindowEvent& event, Requests& requests);
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
   bool typedKey(SDL_Keycode key) const;
   void onText(const char* utf8);
@@ -50,13 +68,19 @@ class Window final : public Display {
   uint32_t controllerButtons() const;
   void readStick(rt::PadState& pad) const;
 
+  std::unique_ptr<X11Window> x11_;
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
   std::map<SDL_JoystickID, ControllerPtr> controllers_;
+  Controls controls_;
   uint32_t tapped_ = 0;  // buttons pressed since the last sample, kept even if already released
   bool typing_ = false;  // text input is on
   std::string typed_;    // typed since the last typedText()
+  bool unfocused_ = false;
+  bool fullscreen_ = false;
+  SDL_Rect windowed_{};  // where the window was before a full screen made without a manager
+  std::string notice_;
 };
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace rt {
 namespace {
@@ -33,6 +35,12 @@ StandInRuntime& standIn() {
 Runtime* installed = nullptr;
 
 }  // namespace
+
+std::string Runtime::fullPath(std::string_view path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? std::string(path) : full.string();
+}
 
 Runtime& current() { return installed ? *installed : standIn(); }
 

@@ -211,10 +211,14 @@ TEST_P(AalibTest, BadFilesFailToLoadAndKeepTheChannelAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.path ? c.path : "null") << " on " << c.channel);
-    // The decoders stay quiet: a bad file is the game's to report, in one line.
+    // The decoders stay quiet: at most the kit's one line naming the file.
     testing::internal::CaptureStderr();
     EXPECT_NE(AalibLoad(c.path, c.channel, 1), AALIB_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!err.empty()) {
+      EXPECT_TRUE(err.starts_with("audio: cannot load \"")) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     EXPECT_EQ(AalibPlay(c.channel), AALIB_NOT_LOADED);
   }
 
@@ -478,19 +482,25 @@ TEST_P(AalibTest, ShutdownLeavesEveryChannelEmpty) {
   EXPECT_EQ(AalibPlay(kFirstWav), AALIB_OK);
 }
 
-class AalibDeviceTest : public AalibTest {};
+class AalibDeviceTest : public AalibTest {
+ protected:
+  // A WAV on an output and the MP3 on the music stream, both sounding. The WAV is long enough
+  // that the device, on real time, is still sounding it while the test runs.
+  void playWavAndMusic() {
+    const std::string wav5s = file("5s.wav");
+    writeWav(wav5s, framesForMs(5000));
+    ASSERT_EQ(AalibLoad(wav5s.c_str(), kFirstWav, 1), AALIB_OK);
+    ASSERT_EQ(AalibLoad(fixture("tone.mp3").c_str(), 1, 0), AALIB_OK);
+    ASSERT_EQ(AalibPlay(kFirstWav), AALIB_OK);
+    ASSERT_EQ(AalibPlay(1), AALIB_OK);
+  }
+};
 INSTANTIATE_TEST_SUITE_P(Device, AalibDeviceTest, testing::Values(true),
                          [](const auto&) { return "dummy"; });
 
 // The device follows the channel table: what the table plays sounds, what it stops is silent.
 TEST_P(AalibDeviceTest, DeviceFollowsTheChannels) {
-  // Long enough that the device, on real time, is still sounding it while the test runs.
-  const std::string wav5s = file("5s.wav");
-  writeWav(wav5s, framesForMs(5000));
-  ASSERT_EQ(AalibLoad(wav5s.c_str(), kFirstWav, 1), AALIB_OK);
-  ASSERT_EQ(AalibLoad(fixture("tone.mp3").c_str(), 1, 0), AALIB_OK);
-  ASSERT_EQ(AalibPlay(kFirstWav), AALIB_OK);
-  ASSERT_EQ(AalibPlay(1), AALIB_OK);
+  playWavAndMusic();
   EXPECT_EQ(Mix_Playing(-1), 1);
   EXPECT_EQ(Mix_PlayingMusic(), 1);
 
@@ -509,6 +519,19 @@ TEST_P(AalibDeviceTest, DeviceFollowsTheChannels) {
   at(5000);  // the WAV's end, as the clock tells it
   EXPECT_EQ(AalibGetStatus(kFirstWav), kStopped);
   EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// While the host sleeps the sounds hold where they are, and they go on when it wakes.
+TEST_P(AalibDeviceTest, SleepHoldsEverySoundUntilTheWaking) {
+  playWavAndMusic();
+  aalibSleep(true);
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  aalibSleep(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
 TEST_P(AalibTest, TraceReportsEveryCall) {

@@ -192,6 +192,20 @@ TEST(SoundAssets, MusicLoopsWithoutAGapOrAClick) {
   }
 }
 
+// A player starts the loop from silence, and one that restarts the stream at each turn rather
+// than joining it starts from silence every time: the loop must open, and close, with small steps.
+// Its opening hit once stepped from silence to a tenth of full scale in one sample.
+TEST(SoundAssets, MusicOpensAndClosesWithoutAStep) {
+  constexpr float kMaxStep = 0.02f;  // -34 dBFS
+  const Sound& m = music();
+  const size_t n = m.frames();
+  for (int c = 0; c < m.channels; ++c) {
+    EXPECT_LE(std::fabs(m.at(0, c)), kMaxStep) << "from silence into the loop, channel " << c;
+    EXPECT_LE(std::fabs(m.at(n - 1, c)), kMaxStep) << "from the loop into silence, channel " << c;
+    EXPECT_LE(std::fabs(m.at(0, c) - m.at(n - 1, c)), kMaxStep) << "at the join, channel " << c;
+  }
+}
+
 TEST(SoundAssets, ShotIsAShortPunchy16BitWav) {
   constexpr double kMaxSeconds = 0.3;
   const Shot& s = shot();

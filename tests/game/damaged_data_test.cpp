@@ -97,7 +97,8 @@ TEST_P(DamagedData, NeverCrashesAndSaysWhatIsMissing) {
     EXPECT_TRUE(menuShown(outcome.trace));
     // Only what the start-up reads can be missed before the menu.
     if (loadedAtStart) {
-      EXPECT_NE(outcome.err.find("\"" + file + "\""), std::string::npos) << outcome.err;
+      // Named in full, wherever the data folder is.
+      EXPECT_NE(outcome.err.find("/" + file + "\""), std::string::npos) << outcome.err;
     }
   }
 }

@@ -30,6 +30,17 @@ int linesNaming(const std::string& text, const std::string& file) {
   return count;
 }
 
+// The audio kit names the file in full, where the player can look for it; the game says it can't
+// start without it.
+void expectCannotStartWithout(const std::string& err, const StartupData& data,
+                              const std::string& file) {
+  EXPECT_EQ(linesNaming(err, file), 2) << err;
+  // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "..." + std::string&&.
+  EXPECT_EQ(linesNaming(err, std::string("\"").append((data.dir / file).string()).append("\"")), 1)
+      << err;
+  EXPECT_EQ(linesNaming(err, std::string("Rotfall cannot start: ").append(file)), 1) << err;
+}
+
 // CROSS held at the start skips the splash after its first frame (read at tick 1); it is let
 // go before the main menu, which reads its first frame's pad at tick 14 and then every two ticks.
 const std::string kSkipSplash = "0 CROSS\n10\n";
@@ -46,7 +57,7 @@ TEST(StartUp, WithoutTheMusicTheEntryEndsAtOnceNamingTheFile) {
   const auto run = runEntry(data.dir, "", rotfall_main);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(linesNaming(err, "Sounds/music.mp3"), 1) << err;
+  expectCannotStartWithout(err, data, "Sounds/music.mp3");
   EXPECT_TRUE(imageEvents().empty());
   for (const auto& record : run.trace) EXPECT_EQ(record.op(), "audio");
 }
@@ -57,7 +68,7 @@ TEST(StartUp, WithoutTheShotSoundTheEntryEndsAfterTheNineLoadingSteps) {
   const auto run = runEntry(data.dir, kSkipSplash, rotfall_main);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(linesNaming(err, "Sounds/tir.wav"), 1) << err;
+  expectCannotStartWithout(err, data, "Sounds/tir.wav");
 
   // The splash frame, the bare loading screen, then one more block at each of nine steps.
   const auto frames = shownFrames(run.trace);

@@ -1,12 +1,15 @@
-// Keyboard and gamepad mapping of the window, on SDL's dummy video driver and a virtual gamepad,
-// so it runs without a display.
+// The window without a display, on SDL's dummy video driver and a virtual gamepad: keyboard and
+// gamepad mapping, the scale that fits, and the sleep while the window has no focus.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <pspctrl.h>
 
+#include "exit_request.h"
 #include "window.h"
 
 namespace host {
@@ -27,6 +30,13 @@ class Devices : public testing::Test {
     window.reset();
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  }
+
+  void reopen(const WindowOptions& options) {
+    window.reset();
+    std::string error;
+    window = Window::open(options, error);
+    ASSERT_TRUE(window) << error;
   }
 
   Display::Requests press(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
@@ -60,6 +70,7 @@ TEST_F(Devices, EveryKeySetsItsOneButtonForAtLeastOneSample) {
       {SDLK_SPACE, PSP_CTRL_CROSS},
       {SDLK_RETURN, PSP_CTRL_CROSS},
       {SDLK_c, PSP_CTRL_CIRCLE},
+      {SDLK_o, PSP_CTRL_CIRCLE},
       {SDLK_BACKSPACE, PSP_CTRL_CIRCLE},
       {SDLK_s, PSP_CTRL_SQUARE},
       {SDLK_r, PSP_CTRL_SQUARE},
@@ -184,6 +195,98 @@ TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
   EXPECT_EQ(unplugged.lx, 128) << "an unplugged pad leaves the stick centred";
   window->devicePad();
   EXPECT_EQ(window->devicePad().buttons, 0u);
+}
+
+TEST_F(Devices, ARemappedKeyPressesItsNewButtonOnly) {
+  std::vector<ControlsProblem> problems;
+  reopen({.scale = 1, .controls = parseControls("[keyboard]\nCROSS = J\n", problems)});
+  press(SDLK_j);
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_CROSS});
+  press(SDLK_x);
+  EXPECT_EQ(window->devicePad().buttons, 0u);
+}
+
+TEST_F(Devices, AScaleLargerThanTheDisplayIsCutToTheLargestThatFits) {
+  // The dummy display is 1024 x 768: twice 480 x 272 fits, three times doesn't.
+  EXPECT_EQ(window->notice(), "");
+  reopen({.scale = 2});
+  EXPECT_EQ(window->notice(), "");
+  reopen({.scale = 16});
+  EXPECT_EQ(window->notice(),
+            "a window at --scale 16 does not fit the display (1024 x 768); using --scale 2");
+}
+
+// Focus events come from the window system; here they are pushed as it would send them.
+void pushWindowEvent(SDL_WindowEventID event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+void pushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+class Sleep : public Devices {
+ protected:
+  std::unique_ptr<HostRuntime> runtime(bool sleeps) {
+    RuntimeSetup setup;
+    setup.clock = std::make_unique<RealClock>();
+    setup.display = window.get();
+    setup.sleepsUnfocused = sleeps;
+    setup.sleep = [this](bool asleep) { sound.push_back(asleep); };
+    return std::make_unique<HostRuntime>(std::move(setup));
+  }
+  // Runs wake on its own thread after a while, then waits for the next tick.
+  std::chrono::milliseconds waitTickWhile(HostRuntime& r, void (*wake)()) {
+    std::thread waker([wake] {
+      std::this_thread::sleep_for(kAsleep);
+      wake();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      r.waitNextTick();
+    } catch (const ExitRequest&) {
+      ended = true;
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    waker.join();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(waited);
+  }
+
+  static constexpr std::chrono::milliseconds kAsleep{300};
+  std::vector<bool> sound;
+  bool ended = false;
+};
+
+TEST_F(Sleep, WithoutFocusTheClockAndTheSoundHoldUntilItComesBack) {
+  auto r = runtime(true);
+  const uint64_t before = r->nowUs();
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  const auto slept = waitTickWhile(*r, [] { pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
+  EXPECT_GE(slept, kAsleep);
+  EXPECT_LE(r->nowUs() - before, 2 * rt::kTickUs) << "the clock went on while asleep";
+  EXPECT_EQ(sound, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(Sleep, ClosingTheWindowWhileAsleepEndsTheRun) {
+  auto r = runtime(true);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  waitTickWhile(*r, pushQuit);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(sound, (std::vector<bool>{true, false})) << "the sound is let go before the end";
+}
+
+TEST_F(Sleep, NoSleepPlaysOnWithoutFocus) {
+  auto r = runtime(false);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  const auto waited = waitTickWhile(*r, [] {});
+  EXPECT_LT(waited, kAsleep);
+  EXPECT_TRUE(sound.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include "game_process.h"
@@ -56,11 +58,12 @@ TEST(EndToEnd, AScriptedHeadlessRunLeavesItsScreenshotAndTrace) {
 }
 
 TEST(EndToEnd, ExitStatusFollowsHowTheGameEnded) {
-  TempDataDir work;
+  TempDataDir data, work;
   const std::pair<const char*, int> cases[] = {{"2 START", 0}, {"2 SELECT", kSelectStatus}};
   for (const auto& [script, status] : cases) {
     work.write("s.txt", script);
-    const auto result = runGame({"--headless", "--input", "s.txt"}, work.path());
+    const auto result = runGame(
+        {"--headless", "--data-dir", data.path().string(), "--input", "s.txt"}, work.path());
     EXPECT_EQ(result.status, status) << script << ": " << result.err;
   }
 }
@@ -129,23 +132,25 @@ TEST(EndToEnd, OutputsThatCannotBeWrittenGiveALineEachAndStatusThree) {
 }
 
 TEST(EndToEnd, ARecordedRunReplaysIdentically) {
-  TempDataDir work;
+  TempDataDir data, work;
   work.write("play.txt", "2 CROSS\n3 CROSS UP lx=0\n9 ly=200\n12 START\n");
-  ASSERT_EQ(runGame({"--headless", "--input", "play.txt", "--record", "rec.txt", "--trace",
-                     "first.jsonl"},
+  ASSERT_EQ(runGame({"--headless", "--data-dir", data.path().string(), "--input", "play.txt",
+                     "--record", "rec.txt", "--trace", "first.jsonl"},
                     work.path())
                 .status,
             0);
   EXPECT_EQ(work.read("rec.txt"), "2 CROSS\n3 UP CROSS lx=0\n9 ly=200\n12 START\n");
-  ASSERT_EQ(
-      runGame({"--headless", "--input", "rec.txt", "--trace", "second.jsonl"}, work.path()).status,
-      0);
+  ASSERT_EQ(runGame({"--headless", "--data-dir", data.path().string(), "--input", "rec.txt",
+                     "--trace", "second.jsonl"},
+                    work.path())
+                .status,
+            0);
   EXPECT_FALSE(work.read("first.jsonl").empty());
   EXPECT_EQ(work.read("first.jsonl"), work.read("second.jsonl"));
 }
 
 // Starts the test game in folder work without waiting for it.
-pid_t startGame(const fs::path& work, std::vector<std::string> args) {
+pid_t launchGame(const fs::path& work, std::vector<std::string> args) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(100);
@@ -183,7 +188,9 @@ bool waitUntil(const std::function<bool()>& done) {
 
 TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
   TempDataDir work;
-  const pid_t pid = startGame(work.path(), {"--headless", "--trace", "trace.jsonl"});
+  TempDataDir data;
+  const pid_t pid = launchGame(
+      work.path(), {"--headless", "--data-dir", data.path().string(), "--trace", "trace.jsonl"});
   ASSERT_NE(pid, -1);
   // Without --ticks the headless game runs until told otherwise; wait until it is drawing.
   ASSERT_TRUE(waitUntil([&] { return fs::exists(work / "trace.jsonl"); }));
@@ -205,7 +212,7 @@ TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
     TempDataDir work;
     work.write("s.txt", "1 TRIANGLE\n");
     ASSERT_EQ(mkfifo((work / kBlockingFile).c_str(), 0600), 0);
-    const pid_t pid = startGame(
+    const pid_t pid = launchGame(
         work.path(), {"--headless", "--data-dir", work.path().string(), "--input", "s.txt"});
     ASSERT_NE(pid, -1);
     // The writing end opens once the game has the FIFO open; kept open, the game's read waits.
@@ -222,6 +229,68 @@ TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
     ASSERT_TRUE(status) << "the signal did not end the run";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+}
+
+// True when the folder's lock can be taken now (and lets it go again).
+bool folderFree(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+TEST(EndToEnd, ASecondCopyOnTheSameFolderSaysSoAndTheLockGoesWithACrash) {
+  TempDataDir data, work;
+  const fs::path firstErr = work / "first.err";
+  const int first =
+      startGame({"--headless", "--data-dir", data.path().string()}, work.path(), firstErr);
+  ASSERT_GT(first, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (folderFree(data.path()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  const auto second =
+      runGame({"--headless", "--data-dir", data.path().string(), "--ticks", "5"}, work.path());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "rotfall: the game is already running on \"" + data.path().string() + "\"\n");
+
+  kill(first, SIGKILL);
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_TRUE(folderFree(data.path())) << "the system lets the lock go with the process";
+  EXPECT_EQ(runGame({"--headless", "--data-dir", data.path().string(), "--ticks", "5"}, work.path())
+                .status,
+            0);
+  EXPECT_EQ(
+      linesOf(work.read("first.err")),
+      std::vector<std::string>{
+          "rotfall: --headless without --ticks or --input runs until it is stopped (Ctrl+C)"});
+}
+
+TEST(EndToEnd, WithoutADisplayTheWindowedGameSaysSoAndEndsWithStatusOne) {
+  TempDataDir data, work, home;
+  const auto result = runGame({"--data-dir", data.path().string(), "--ticks", "5"}, work.path(),
+                              {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER",
+                               "HOME=" + home.path().string(), "-XDG_CONFIG_HOME"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "rotfall: no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless\n");
+  EXPECT_TRUE(fs::is_empty(home.path())) << "nothing is written for a window that never opened";
+}
+
+TEST(EndToEnd, HelpAndVersionPrintAndEnd) {
+  TempDataDir work;
+  const auto version = runGame({"--version"}, work.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("rotfall [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+  for (const char* help : {"-h", "--help"}) {
+    const auto result = runGame({help}, work.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("usage: rotfall")) << result.out;
+    EXPECT_NE(result.out.find("--no-sleep"), std::string::npos);
+    EXPECT_NE(result.out.find("controls.ini"), std::string::npos);
   }
 }
 

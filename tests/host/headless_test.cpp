@@ -99,8 +99,10 @@ TEST(HeadlessPad, FollowsTheScriptTickByTick) {
 }
 
 TEST(HeadlessPad, ABadScriptEndsWithStatusTwoBeforeTheEntry) {
+  TempDataDir data;
   seenPads.clear();
-  const auto result = runHeadless({.inputScript = "1 CROSS\n1 SQUARE\n"}, padEntry);
+  const auto result = runHeadless(
+      {.dataDir = data.path().string(), .inputScript = "1 CROSS\n1 SQUARE\n"}, padEntry);
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.error.find("line 2"), std::string::npos) << result.error;
   EXPECT_TRUE(seenPads.empty());
@@ -177,7 +179,8 @@ TEST(HeadlessScreenshots, EveryTickJumpedOverIsTakenBeforeTheTicksExit) {
   for (int tick : {0, 2, 5, 9, 10, 11})
     shots.push_back(
         {static_cast<uint64_t>(tick), (data / (std::to_string(tick) + ".png")).string()});
-  const auto result = runHeadless({.ticks = 9, .screenshots = shots}, delayedPresenterEntry);
+  const auto result = runHeadless(
+      {.dataDir = data.path().string(), .ticks = 9, .screenshots = shots}, delayedPresenterEntry);
   EXPECT_EQ(result.status, 0);
   const auto atStart = readPicture(shots[0].file);
   ASSERT_TRUE(atStart);
@@ -194,15 +197,18 @@ TEST(HeadlessScreenshots, EveryTickJumpedOverIsTakenBeforeTheTicksExit) {
 TEST(HeadlessTicks, ZeroEndsTheRunBeforeTheEntryStarts) {
   TempDataDir data;
   seenPads = {SceCtrlData{}};
-  const auto result =
-      runHeadless({.ticks = 0, .screenshots = {{0, (data / "0.png").string()}}}, padEntry);
+  const auto result = runHeadless({.dataDir = data.path().string(),
+                                   .ticks = 0,
+                                   .screenshots = {{0, (data / "0.png").string()}}},
+                                  padEntry);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(seenPads.size(), 1u) << "the entry never ran";
   EXPECT_TRUE(fs::exists(data / "0.png"));
 }
 
 TEST(HeadlessTicks, TheLastTickDrawnIsTheOneBefore) {
-  const auto result = runHeadless({.ticks = 30}, padPainterEntry);
+  TempDataDir data;
+  const auto result = runHeadless({.dataDir = data.path().string(), .ticks = 30}, padPainterEntry);
   EXPECT_EQ(result.status, 0);
   const auto swaps = testsupport::filterOp(testsupport::parseTrace(result.trace), "swap");
   ASSERT_EQ(swaps.size(), 29u);  // ticks 1 to 29
@@ -244,13 +250,18 @@ TEST(HeadlessExit, StatusIsTheEntrysByteOrZeroAfterAnExit) {
       {padPainterEntry, "4 SELECT", kSelectStatus},
       {padPainterEntry, "4 START", 0},
   };
+  TempDataDir data;
   for (const auto& c : cases)
-    EXPECT_EQ(runHeadless({.inputScript = c.script}, c.entry).status, c.status) << c.script;
+    EXPECT_EQ(
+        runHeadless({.dataDir = data.path().string(), .inputScript = c.script}, c.entry).status,
+        c.status)
+        << c.script;
 }
 
 TEST(HeadlessExit, TheExitUnwindsTheGamesStack) {
+  TempDataDir data;
   unwound = false;
-  EXPECT_EQ(runHeadless({}, exitingEntry).status, 0);
+  EXPECT_EQ(runHeadless({.dataDir = data.path().string()}, exitingEntry).status, 0);
   EXPECT_TRUE(unwound);
 }
 
@@ -291,8 +302,9 @@ TEST(HeadlessRun, AMissingDataFolderIsRefused) {
 }
 
 TEST(HeadlessRun, WithoutASeedTheSeedIsTheTime) {
+  TempDataDir data;
   const int64_t before = time(nullptr);
-  runHeadless({}, inspectingEntry);
+  runHeadless({.dataDir = data.path().string()}, inspectingEntry);
   EXPECT_GE(seenSeed, before);
   EXPECT_LE(seenSeed, time(nullptr));
 }

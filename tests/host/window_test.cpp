@@ -1,31 +1,145 @@
-// The test game in a real window; needs a display (Xvfb will do) and is skipped without one.
+// The test game in a real window, watched from outside as another X client; needs a display
+// (Xvfb will do) and is skipped without one.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "game_process.h"
 #include "png_pixels.h"
 #include "temp_data_dir.h"
+#include "test_entry.h"
+#include "trace_record.h"
+#include "x11_probe.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using testsupport::TempDataDir;
 
-TEST(Window, AScriptedWindowedRunPacesAndShowsTheFrames) {
+bool haveDisplay() {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
+  return display && *display;
+}
+
+// The display's own libraries (D-Bus, Mesa) keep memory to the end; they are not ours to check.
+const char* const kNoLeakChecks = "ASAN_OPTIONS=detect_leaks=0";
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The exit status of pid once it ends within the limit; -1 (and it is killed) otherwise.
+int waitForExit(int pid, std::chrono::seconds limit) {
+  int status = 0;
+  if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Window, AScriptedWindowedRunPacesAndShowsTheFrames) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
   TempDataDir data, work;
   work.write("moves.txt", "1 CROSS\n");
-  // The display's own libraries (D-Bus, Mesa) keep memory to the end; they are not ours to check.
   const auto result = runGame({"--data-dir", data.path().string(), "--mute", "--input", "moves.txt",
                                "--screenshot", "20:shot.png", "--ticks", "30"},
-                              work.path(), {"ASAN_OPTIONS=detect_leaks=0"});
+                              work.path(), {kNoLeakChecks});
   if (result.status == 1 && result.err.find("window") != std::string::npos)
     GTEST_SKIP() << "no window could be opened: " << result.err;
   ASSERT_EQ(result.status, 0) << result.err;
   const auto shot = testsupport::readPicture((work / "shot.png").string());
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->at(0, 0) & 0xffffff, 0xff0000u);
+}
+
+class OutsideWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveDisplay() || !(probe = X11Probe::open())) GTEST_SKIP() << "no X display";
+  }
+  // Starts the game in a window that shows CROSS held, and waits for the window to show up.
+  void start(std::vector<std::string> more) {
+    work.write("cross.txt", "0 CROSS\n");
+    std::vector<std::string> args = {"--data-dir", data.path().string(), "--mute",
+                                     "--input",    "cross.txt",          "--trace",
+                                     "trace.jsonl"};
+    args.insert(args.end(), more.begin(), more.end());
+    // The display's own libraries (D-Bus, Mesa) keep memory to the end: no leak checks there.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string before = asan ? asan : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    pid = startGame(args, work.path(), work / "err.txt");
+    if (asan)
+      setenv("ASAN_OPTIONS", before.c_str(), 1);
+    else
+      unsetenv("ASAN_OPTIONS");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = probe->windowOf(pid)) != 0; }, std::chrono::seconds(20)))
+        << work.read("err.txt");
+  }
+  void TearDown() override {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  std::unique_ptr<X11Probe> probe;
+  TempDataDir data, work;
+  int pid = -1;
+  unsigned long window = 0;
+};
+
+TEST_F(OutsideWindow, AWindowTakenAwayEndsTheRunWithStatusZeroAndNothingLost) {
+  const struct {
+    const char* how;
+    void (X11Probe::*takeAway)(unsigned long) const;
+  } cases[] = {{"destroyed", &X11Probe::destroy}, {"its connection cut", &X11Probe::killClient}};
+  for (const auto& c : cases) {
+    fs::remove(work / "drawing.png");
+    start({"--screenshot", "5:drawing.png"});
+    ASSERT_TRUE(
+        waitUntil([&] { return fs::exists(work / "drawing.png"); }, std::chrono::seconds(20)))
+        << "the game draws";
+    (probe.get()->*c.takeAway)(window);
+    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(20)), 0)
+        << c.how << ": " << work.read("err.txt");
+    EXPECT_EQ(work.read("err.txt"), "") << c.how;
+    const auto lines = testsupport::readLines((work / "trace.jsonl").string());
+    ASSERT_FALSE(lines.empty()) << c.how;
+    EXPECT_NO_THROW(testsupport::parseTraceLine(lines.back())) << c.how << ": the last line whole";
+  }
+}
+
+TEST_F(OutsideWindow, FullScreenShowsTheWholePictureScaledAndCentred) {
+  start({"--fullscreen"});
+  const int w = probe->screenWidth(), h = probe->screenHeight();
+  const int scale = std::min(w / 480, h / 272);
+  const int left = (w - 480 * scale) / 2, top = (h - 272 * scale) / 2;
+  auto at = [&](int x, int y) { return probe->pixel(left + x * scale, top + y * scale); };
+  // The red square of CROSS at the picture's corner, the white one of the stick at (128, 128).
+  const bool shown = waitUntil([&] { return at(5, 5) == 0xff0000u; }, std::chrono::seconds(20));
+  EXPECT_TRUE(shown) << "screen " << w << " x " << h << ", scale " << scale << ", corner colour "
+                     << std::hex << at(5, 5);
+  EXPECT_EQ(at(131, 131), 0xffffffu);
+  EXPECT_EQ(at(479, 271), 0u);
+  if (left > 0) {
+    EXPECT_EQ(probe->pixel(left - 1, top + 5 * scale), 0u) << "a black bar";
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace assetgen {
 void generatePictures(const std::filesystem::path& outDir);
 // The contact sheet: every picture of outDir at its size on a neutral background.
 void generateContactSheet(const std::filesystem::path& outDir, const std::filesystem::path& sheet);
+// The desktop icon, from the title art, at the sizes a desktop menu asks for.
+void generateIcons(const std::filesystem::path& iconDir);
 // The music loop and the shot sound.
 void generateSounds(const std::filesystem::path& outDir);
 

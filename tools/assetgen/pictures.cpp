@@ -12,4 +12,8 @@ void generatePictures(const std::filesystem::path& outDir) {
   drawLevels(outDir);
 }
 
+void generateIcons(const std::filesystem::path& iconDir) {
+  drawIcons(iconDir);
+}
+
 }  // namespace assetgen

@@ -1,6 +1,7 @@
 // The full-screen pictures and the HUD pieces: title art, loading screen, the face-button strip,
 // the blood curtain, the magazine sheet and the tracer.
 #include <cmath>
+#include <string>
 
 #include "draw.h"
 #include "draw_assets.h"
@@ -411,7 +412,34 @@ void tracer(const std::filesystem::path& outDir) {
   writePng(s, outDir / "Images/tir.png");
 }
 
+// The desktop icon: the title's moon over a graveyard, and its blood lettering reduced to the
+// R, on a rounded square. Drawn on a 256-unit square at each size rather than scaled down, so
+// the small sizes stay crisp.
+void appIcon(const std::filesystem::path& file, int size) {
+  constexpr double kUnits = 256;
+  Rng rng(0x69636f6e);
+  Surface s = makeSurface(size, size);
+  Context c = makeContext(s);
+  cairo_t* cr = c.get();
+  cairo_scale(cr, size / kUnits, size / kUnits);
+  roundedRect(cr, 8, 8, kUnits - 16, kUnits - 16, 40);
+  cairo_clip(cr);
+  scene::sky(cr, rng, kUnits, 150);
+  scene::moon(cr, 188, 64, 24);
+  scene::ridge(cr, {{0, 214}, {80, 204}, {170, 212}, {256, 200}}, kUnits, palette::midSilhouette,
+               0.55);
+  scene::tombstone(cr, 40, 214, 22, 30, 0, palette::nearSilhouette, 0.6, -0.1);
+  scene::tombstone(cr, 214, 206, 18, 26, 1, palette::nearSilhouette, 0.6, 0.12);
+  bloodTitle(cr, rng, "R", 190, 126, 206);
+  writePng(s, file);
+}
+
 }  // namespace
+
+void drawIcons(const std::filesystem::path& iconDir) {
+  for (const int size : {48, 128, 256})
+    appIcon(iconDir / ("rotfall-" + std::to_string(size) + ".png"), size);
+}
 
 void drawScreens(const std::filesystem::path& outDir) {
   titleArt(outDir);

@@ -460,6 +460,23 @@ void level(Stereo& audio) {
   }
 }
 
+// The loop opens from silence (an attack) and closes into it (a release) over a few milliseconds.
+// Its first sample is otherwise a tenth of full scale, and a player jumps to it from silence at
+// the first play, and at every turn when it restarts the stream rather than joining it: a click.
+// Closing both ends keeps a gapless join smooth as well. Raised-cosine edges, no corner.
+void softenLoopEdges(Stereo& audio) {
+  constexpr double kEdgeSeconds = 0.003;  // 2 ms is the least that stops the click
+  const auto edge = static_cast<size_t>(secondsToSamples(kEdgeSeconds));
+  const size_t last = audio.frames() - 1;
+  for (size_t i = 0; i < edge; ++i) {
+    const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / edge));
+    for (std::vector<float>* channel : {&audio.left, &audio.right}) {
+      (*channel)[i] *= gain;
+      (*channel)[last - i] *= gain;
+    }
+  }
+}
+
 }  // namespace
 
 Stereo renderMusic() {
@@ -474,6 +491,7 @@ Stereo renderMusic() {
   renderRiser(mix);
   Stereo out = masterMix(mix);
   level(out);
+  softenLoopEdges(out);
   return out;
 }
 

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "aalib_host.h"
 #include "device.h"
@@ -152,6 +154,15 @@ int init() {
   return AALIB_INIT_FAILED;
 }
 
+// One line naming the file in full, for the player to find it; the game says what it means.
+int failedLoad(const char* path) {
+  const std::string full = rt::current().fullPath(path);
+  std::error_code ec;
+  const char* why = std::filesystem::exists(full, ec) ? "not a sound it can play" : "no such file";
+  std::fprintf(stderr, "audio: cannot load \"%s\": %s\n", full.c_str(), why);
+  return AALIB_LOAD_FAILED;
+}
+
 int load(const char* path, int channel, bool toMemory) {
   if (!inRange(channel)) return AALIB_BAD_CHANNEL;
   const SoundKind kind = kindOf(channel);
@@ -161,7 +172,7 @@ int load(const char* path, int channel, bool toMemory) {
   // Measured by its own decoder in every mode, so a bad file fails the same with or without a
   // device, and the length is the same either way.
   const std::optional<uint64_t> lengthUs = soundLengthUs(kind, path);
-  if (!lengthUs) return AALIB_LOAD_FAILED;
+  if (!lengthUs) return failedLoad(path);
   // SDL2_mixer mixes many sounds only from memory and streams from a file only through its one
   // music stream. So streaming a WAV or an Ogg (toMemory 0) means what it means for MP3: it plays
   // on that stream, read from its file as it goes, and while it sounds no other streamed channel
@@ -170,7 +181,7 @@ int load(const char* path, int channel, bool toMemory) {
   std::unique_ptr<DeviceSound> sound;
   if (kit().device) {
     sound = DeviceSound::load(kind, path, streamed);
-    if (!sound) return AALIB_LOAD_FAILED;
+    if (!sound) return failedLoad(path);
   }
   // A failed load above leaves the channel's sound as it was; a good one replaces it, stopped at
   // its start and without autoloop, as a fresh sound.
@@ -278,6 +289,10 @@ int AalibGetStatus(int channel) {
 
 int AalibUnload(int channel) {
   return aalib::traced("unload", channel, aalib::unload(channel));
+}
+
+void aalibSleep(bool asleep) {
+  if (aalib::kit().device) aalib::kit().device->pause(asleep);
 }
 
 void aalibShutdown() {

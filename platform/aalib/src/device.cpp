@@ -64,6 +64,17 @@ Device::~Device() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void Device::pause(bool paused) {
+  // The kit never pauses anything else, so resuming everything restores what was sounding.
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 std::unique_ptr<DeviceSound> DeviceSound::load(SoundKind kind, const char* path, bool streamed) {
   auto sound = std::make_unique<DeviceSound>(Loading{});
   if (streamed) {

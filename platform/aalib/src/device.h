@@ -24,6 +24,8 @@ class Device {
   static std::unique_ptr<Device> open();
   explicit Device(Opened) {}
   ~Device();
+  // Holds or releases every output and the music stream where they stand.
+  void pause(bool paused);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 };

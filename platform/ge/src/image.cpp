@@ -15,6 +15,7 @@
 #include "ge.h"
 #include "image_header.h"
 #include "kit.h"
+#include "runtime.h"
 
 namespace ge {
 namespace {
@@ -227,7 +228,7 @@ Image* geLoadImage(const char* path) {
   ge::Decoded decoded = path ? ge::decode(path) : ge::Decoded{nullptr, "no path"};
   if (!decoded.pixels) {
     std::fprintf(stderr, "ge: cannot load image \"%s\" (%s); showing a placeholder\n",
-                 loaded->data.path.c_str(), decoded.problem.c_str());
+                 rt::current().fullPath(loaded->data.path).c_str(), decoded.problem.c_str());
     decoded.pixels = ge::placeholder();
   }
   GeImageData& data = loaded->data;
