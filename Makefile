@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 
-.PHONY: play test asan bench assets deps release format clean
+.PHONY: play test asan bench fuzz assets deps release format clean
 
 deps:
 	@scripts/install-deps
@@ -26,6 +26,14 @@ asan: deps
 
 bench: release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Every reader of outside input under libFuzzer with ASan and UBSan; FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := input_script level_info level_progress scores image
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 assets:
 	@scripts/install-deps --assets

@@ -20,6 +20,7 @@ using namespace benchscene;
 constexpr const char* kLongText = "Continue Story Mode (lvl10) OK";  // 30 characters
 constexpr const char* kFaceFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kFrameGoalUs = 250.0, kPrintGoalUs = 10.0;
+constexpr double kRatioGoal = 0.4;  // of the kit's frame to SDL's software renderer's
 
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -164,12 +165,13 @@ int main(int argc, char** argv) {
   }
   const auto kit = m.at("BM_KitFightFrame"), sdl = m.at("BM_SdlSoftwareFightFrame");
   const auto print = m.at("BM_KitPrint30");
-  const bool frameOk = kit.cpuUs <= kFrameGoalUs && kit.cpuUs <= sdl.cpuUs;
+  const bool frameOk = kit.cpuUs <= kFrameGoalUs && kit.cpuUs <= kRatioGoal * sdl.cpuUs;
   const bool printOk = print.cpuUs <= kPrintGoalUs;
   std::printf(
       "\nfight frame, median processor time: kit %.1f us, SDL software renderer %.1f us, "
-      "kit / SDL = %.2f (goal <= %.0f us and <= 1): %s\n",
-      kit.cpuUs, sdl.cpuUs, kit.cpuUs / sdl.cpuUs, kFrameGoalUs, frameOk ? "met" : "MISSED");
+      "kit / SDL = %.2f (goal <= %.0f us and <= %.1f): %s\n",
+      kit.cpuUs, sdl.cpuUs, kit.cpuUs / sdl.cpuUs, kFrameGoalUs, kRatioGoal,
+      frameOk ? "met" : "MISSED");
   std::printf("  (wall clock: kit %.1f us, SDL %.1f us)\n", kit.realUs, sdl.realUs);
   std::printf("30-character print at size 13, after the first: %.2f us (goal <= %.0f us): %s\n",
               print.cpuUs, kPrintGoalUs, printOk ? "met" : "MISSED");

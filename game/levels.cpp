@@ -2,11 +2,13 @@
 
 #include <fileio.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "main.h"
 #include "savefile.h"
 #include "text.h"
 
@@ -45,15 +47,16 @@ int convertLine(const char* text) {
 
 int readNewLevel() {
   std::FILE* file = openRegularFile(kProgressPath);
-  char line[kProgressLineSize] = "";
-  const bool read = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
-  if (file != nullptr) std::fclose(file);
-  int level = 0;
-  if (!read || !parseNumber(line, level)) {
+  if (file == nullptr) {
     DoLog("Error opening Niveaux/level.txt", kLogPath);
     return kFirstLevel;
   }
-  return level;
+  char line[kProgressLineSize] = "";
+  if (std::fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
+  std::fclose(file);
+  // A hand-edited or damaged file must not send story mode past the ten levels' pictures; the
+  // file itself is left as it is. A line without a number reads as 0 and so as the first level.
+  return std::clamp(convertLine(line), kFirstLevel, kLevelCount);
 }
 
 bool storeLevel(int level) {

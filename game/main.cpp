@@ -155,6 +155,11 @@ void runMainMenu(Shell& shell) {
       case kNewStory:
         // A failed write leaves the old level, which story mode then continues.
         storeLevel(1);
+        [[fallthrough]];
+      case kContinueStory:
+        transition();
+        jouerHistoire(shell.font, shell.controls, shell.weapons.data(), shell.kinds.data(), Back,
+                      Cache);
         break;
       case kPlaySurvival:
         transition();
@@ -171,8 +176,7 @@ void runMainMenu(Shell& shell) {
       case kExitGame:
         return;
       default:
-        // Story mode is wired here when it lands;
-        // until then, like any other value, the menu shows again.
+        // Any other value: the menu shows again.
         break;
     }
   }

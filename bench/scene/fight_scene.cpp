@@ -1,6 +1,8 @@
 #include "fight_scene.h"
+#include "machine_load.h"
 
 #include <SDL_image.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +150,7 @@ std::map<std::string, MedianReporter::Medians> runBenchmarks(int argc, char** ar
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::printf("\nmachine: %s", bench::machineLoad().c_str());
   return reporter.medians;
 }
 

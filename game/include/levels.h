@@ -11,8 +11,8 @@ struct LevelInfo {
   int pivotY;
 };
 
-// The level story mode plays next. 1 when the file is missing or holds no number; that case
-// also appends "Error opening Niveaux/level.txt" to the log.
+// The level story mode plays next, brought into 1 to 10 (a line without a number gives 1).
+// When the file is missing it appends "Error opening Niveaux/level.txt" to the log and gives 1.
 int readNewLevel();
 
 // Saves level as the one story mode plays next; on failure appends "Error writing new level" to

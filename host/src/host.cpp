@@ -5,10 +5,13 @@
 #include <aalib_host.h>
 #include <ge_host.h>
 
+#include <pthread.h>
+
+#include <cerrno>
 #include <csignal>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 
 #include "exit_request.h"
@@ -37,22 +40,29 @@ namespace fs = std::filesystem;
 
 constexpr int kBadUsage = 2;
 constexpr int kNoWindow = 1;
+constexpr int kOutputLost = 3;
 
 // The only state a signal handler may touch; the clock checks it at every wait.
 volatile std::sig_atomic_t exitSignal = 0;
+// The thread that runs the game, the one whose blocked call the signal must break.
+pthread_t gameThread;
 
-extern "C" void onExitSignal(int) {
+extern "C" void onExitSignal(int signal) {
   exitSignal = 1;
+  // Another thread (the sound's, say) may have taken the signal: pass it on.
+  if (!pthread_equal(pthread_self(), gameThread)) pthread_kill(gameThread, signal);
 }
 
 class SignalWatch {
  public:
   SignalWatch() {
     exitSignal = 0;
+    gameThread = pthread_self();
     struct sigaction action {};
     action.sa_handler = onExitSignal;
-    // The run ends at the next wait; whatever the signal happens to interrupt goes on till then.
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a call the game is blocked in (an open of a FIFO, say) fails with EINTR, the
+    // game takes that as any failed call, and the run ends at its next wait.
+    action.sa_flags = 0;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt_);
     sigaction(SIGTERM, &action, &oldTerm_);
@@ -116,6 +126,19 @@ struct Session {
   bool watchSignals = false;
 };
 
+// Says on stderr which of the trace and the recording lost lines; true when neither did.
+bool reportLostOutput(const Session& session) {
+  bool whole = true;
+  const std::pair<const char*, LineSink*> sinks[] = {{"--trace", session.trace},
+                                                     {"--record", session.record}};
+  for (const auto& [option, sink] : sinks) {
+    if (sink == nullptr || sink->problem().empty()) continue;
+    std::cerr << "rotfall: " << option << ": " << sink->problem() << '\n';
+    whole = false;
+  }
+  return whole;
+}
+
 // Returns the exit status; error gets the stderr line when the run could not start.
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
@@ -162,7 +185,8 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   runtime.flush();
   shutDownKits();
   window.reset();
-  return status;
+  const bool outputsWhole = reportLostOutput(session) && runtime.screenshotsSaved();
+  return status == 0 && !outputsWhole ? kOutputLost : status;
 }
 
 std::string scriptComplaint(const std::string& source, const ScriptError& e) {
@@ -186,12 +210,30 @@ std::string checkPaths(Session& session) {
   return {};
 }
 
-std::optional<std::string> readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Reads a whole input script, up to kMaxScriptBytes; nullopt with the complaint otherwise.
+std::optional<std::string> readScript(const fs::path& file, std::string& complaint) {
+  const std::string name = "the input script \"" + file.string() + "\"";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+  std::string text;
+  // In chunks, so a short script costs little; one byte past the bound tells a file that is too
+  // long from one that just fits.
+  constexpr size_t kChunk = 64 * 1024;
+  for (size_t got = kChunk; in && got == kChunk && text.size() <= kMaxScriptBytes;) {
+    text.resize(text.size() + kChunk);
+    got = std::fread(text.data() + text.size() - kChunk, 1, kChunk, in.get());
+    text.resize(text.size() - kChunk + got);
+  }
+  // A folder opens but cannot be read.
+  if (!in || std::ferror(in.get())) {
+    complaint = "cannot read " + name + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    complaint =
+        name + " is too long: a script holds at most " + std::to_string(kMaxScriptBytes) + " bytes";
+    return std::nullopt;
+  }
+  return text;
 }
 
 int fail(const std::string& message, int status) {
@@ -223,9 +265,8 @@ int run(int argc, char** argv, Entry entry) {
     return fail(complaint, kBadUsage);
 
   if (!options->inputFile.empty()) {
-    const auto text = readFile(options->inputFile);
-    if (!text)
-      return fail("cannot read the input script \"" + options->inputFile + "\"", kBadUsage);
+    const auto text = readScript(options->inputFile, error);
+    if (!text) return fail(error, kBadUsage);
     ScriptError scriptError;
     session.script = parseInputScript(*text, scriptError);
     if (!session.script) return fail(scriptComplaint(options->inputFile, scriptError), kBadUsage);

@@ -127,7 +127,9 @@ void HostRuntime::takeDueScreenshots(uint64_t tick) {
 
 void HostRuntime::saveFrame(const fs::path& file) {
   std::string error;
-  if (!saveFramePng(frame_, file, error)) std::cerr << "rotfall: " << error << '\n';
+  if (saveFramePng(frame_, file, error)) return;
+  std::cerr << "rotfall: " << error << '\n';
+  screenshotsSaved_ = false;
 }
 
 void HostRuntime::saveDatedScreenshot() {

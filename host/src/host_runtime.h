@@ -71,6 +71,8 @@ class HostRuntime final : public rt::Runtime {
   // The checks of the starting tick, before the entry runs: a screenshot or --ticks at tick 0.
   void start() { checkpoint(); }
   void flush();
+  // False once a screenshot could not be saved (each said so on stderr).
+  bool screenshotsSaved() const { return screenshotsSaved_; }
 
  private:
   void moveTo(uint64_t target);
@@ -90,6 +92,7 @@ class HostRuntime final : public rt::Runtime {
   std::optional<uint64_t> sampledTick_;
   rt::PadState sample_;
   rt::PadState recorded_;
+  bool screenshotsSaved_ = true;
   std::optional<uint64_t> typedTick_;
   size_t nextText_ = 0;  // the script's first text not yet typed
 };

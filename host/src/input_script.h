@@ -20,6 +20,11 @@ struct PadChange {
   bool operator==(const PadChange&) const = default;
 };
 
+// Bounds that keep a bad file (--input /dev/zero, say) from taking all memory: far above what
+// hours of recorded play need.
+inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
+inline constexpr size_t kMaxLineLength = 1024;
+
 // Typed while the on-screen keyboard is up: printable ASCII, '\b' for Backspace, '\n' for Enter.
 // In a script it is quoted, with the escapes \b, \n, \" and \\.
 struct TypedText {

@@ -32,7 +32,11 @@ bool saveFramePng(std::span<const uint32_t> frame, const std::filesystem::path& 
       row[3 * x + 2] = static_cast<uint8_t>(p);
     }
   }
-  if (IMG_SavePNG(rgb.get(), file.c_str()) != 0) {
+  // The file is closed here, not by the encoder, whose close would hide a full disk.
+  SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+  const bool saved = out != nullptr && IMG_SavePNG_RW(rgb.get(), out, 0) == 0;
+  const bool closed = out != nullptr && SDL_RWclose(out) == 0;
+  if (!saved || !closed) {
     error = "cannot save \"" + file.string() + "\": " + SDL_GetError();
     return false;
   }

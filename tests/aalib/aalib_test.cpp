@@ -51,9 +51,10 @@ void putLe(std::ofstream& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-// A mono 16-bit PCM WAV of frames at kWavRate (2205 frames last exactly 100 ms): silence, or a
-// square wave of that amplitude.
-void writeWav(const fs::path& path, uint32_t frames, int16_t amplitude = 0) {
+// A mono 16-bit PCM WAV of frames at rate (2205 frames at kWavRate last exactly 100 ms): silence,
+// or a square wave of that amplitude.
+void writeWav(const fs::path& path, uint32_t frames, int16_t amplitude = 0,
+              uint32_t rate = kWavRate) {
   const uint32_t dataBytes = frames * 2;
   std::ofstream out(path, std::ios::binary);
   out.write("RIFF", 4);
@@ -62,8 +63,8 @@ void writeWav(const fs::path& path, uint32_t frames, int16_t amplitude = 0) {
   putLe(out, 16, 4);
   putLe(out, 1, 2);  // PCM
   putLe(out, 1, 2);  // mono
-  putLe(out, kWavRate, 4);
-  putLe(out, kWavRate * 2, 4);
+  putLe(out, rate, 4);
+  putLe(out, rate * 2, 4);
   putLe(out, 2, 2);
   putLe(out, 16, 2);
   out.write("data", 4);
@@ -187,6 +188,17 @@ TEST_P(AalibTest, BadFilesFailToLoadAndKeepTheChannelAsItWas) {
   fs::copy_file(fixture("tone.ogg"), oggCut);
   fs::resize_file(oggCut, 200);
   const std::string missing = file("missing.wav");
+  // Samples that, some way in, read as MPEG frames: a noisy WAV, a gunshot say, can hold a run.
+  const std::string wavAsMp3 = file("music.mp3");
+  {
+    std::ifstream mp3(fixture("tone.mp3"), std::ios::binary);
+    const std::string frames{std::istreambuf_iterator<char>(mp3), {}};
+    constexpr std::streamoff kLead = 200;
+    writeWav(wavAsMp3, static_cast<uint32_t>((kLead + frames.size()) / 2));
+    std::fstream wav(wavAsMp3, std::ios::binary | std::ios::in | std::ios::out);
+    wav.seekp(44 + kLead);
+    wav.write(frames.data(), static_cast<std::streamsize>(frames.size() & ~size_t{1}));
+  }
 
   struct Case {
     const char* path;
@@ -195,10 +207,14 @@ TEST_P(AalibTest, BadFilesFailToLoadAndKeepTheChannelAsItWas) {
       {missing.c_str(), 17}, {missing.c_str(), 1},    {missing.c_str(), 7},   {nullptr, 17},
       {text.c_str(), 17},    {text.c_str(), 1},       {text.c_str(), 7},      {empty.c_str(), 1},
       {empty.c_str(), 17},   {headerCut.c_str(), 17}, {noFrames.c_str(), 17}, {oggCut.c_str(), 7},
+      {wavAsMp3.c_str(), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.path ? c.path : "null") << " on " << c.channel);
+    // The decoders stay quiet: a bad file is the game's to report, in one line.
+    testing::internal::CaptureStderr();
     EXPECT_NE(AalibLoad(c.path, c.channel, 1), AALIB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(AalibPlay(c.channel), AALIB_NOT_LOADED);
   }
 
@@ -221,6 +237,20 @@ TEST_P(AalibTest, WavCutInsideItsDataPlaysWhatIsThere) {
   at(39);
   EXPECT_EQ(AalibGetStatus(kFirstWav), kPlaying);
   at(40);
+  EXPECT_EQ(AalibGetStatus(kFirstWav), kStopped);
+}
+
+// One frame at 4 MHz lasts a quarter of a microsecond; looping it must not divide by a length of 0.
+TEST_P(AalibTest, ASoundShorterThanAMicrosecondLoops) {
+  const std::string blip = file("blip.wav");
+  writeWav(blip, 1, 0, 4'000'000);
+  ASSERT_EQ(AalibLoad(blip.c_str(), kFirstWav, 1), AALIB_OK);
+  ASSERT_EQ(AalibSetAutoloop(kFirstWav, 1), AALIB_OK);
+  ASSERT_EQ(AalibPlay(kFirstWav), AALIB_OK);
+  at(5);
+  EXPECT_EQ(AalibGetStatus(kFirstWav), kPlaying);
+  ASSERT_EQ(AalibSetAutoloop(kFirstWav, 0), AALIB_OK);
+  at(6);
   EXPECT_EQ(AalibGetStatus(kFirstWav), kStopped);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -131,6 +132,35 @@ int textWidth(const std::string& text, int px) {
 
 std::string pressAt(uint64_t tick, const std::string& buttons) {
   return std::to_string(tick) + " " + buttons + "\n" + std::to_string(tick + 2) + "\n";
+}
+
+const std::array<std::string, 4> kPromptButtonNames = {"TRIANGLE", "CIRCLE", "CROSS", "SQUARE"};
+
+std::vector<int> answeredPrompts(unsigned seed) {
+  std::srand(seed);
+  std::vector<int> buttons;
+  for (int passed = 0;; ++passed) {
+    if (passed >= std::rand() % 9 + 3) return buttons;
+    buttons.push_back(std::rand() % 4);
+    std::rand();
+    std::rand();
+  }
+}
+
+unsigned seedWithPrompts(size_t count) {
+  for (unsigned seed = 1;; ++seed) {
+    if (answeredPrompts(seed).size() == count) return seed;
+  }
+}
+
+std::string answerPrompts(uint64_t entered, const std::vector<int>& buttons) {
+  std::string script;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const uint64_t press = entered + 4 + 3 * i;
+    script += std::to_string(press) + " " + kPromptButtonNames[buttons[i]] + "\n" +
+              std::to_string(press + 1) + "\n";
+  }
+  return script;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // entry with its trace split into frames, the system font, and a record of image loads and frees.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,19 @@ int textWidth(const std::string& text, int px);
 
 // The script line holding buttons for the two ticks from tick on, then releasing them.
 std::string pressAt(uint64_t tick, const std::string& buttons);
+
+// The quick-time event's face buttons in its frame order, by their input-script names.
+extern const std::array<std::string, 4> kPromptButtonNames;
+// The buttons (indexes into kPromptButtonNames) of the prompts QTE shows after srand(seed) when
+// every prompt is answered: before each prompt the count (3 to 11) is drawn, then the button, x
+// and y.
+std::vector<int> answeredPrompts(unsigned seed);
+// The first seed from 1 whose answered run shows count prompts.
+unsigned seedWithPrompts(size_t count);
+// A QTE called in tick entered reads its opening sample at entered + 1 and starts prompt i at
+// entered + 2 + 3i when each is answered: this script presses each button in its prompt's second
+// frame and lets it go in the next tick.
+std::string answerPrompts(uint64_t entered, const std::vector<int>& buttons);
 
 // Loads and frees of images by the game, as the test link routes them through here.
 struct ImageEvent {

@@ -23,25 +23,34 @@ class LevelFiles : public ::testing::Test {
   gametest::WorkingIn inside{dir.path()};
 };
 
-TEST_F(LevelFiles, ReadNewLevelReadsTheWholeNumber) {
-  const std::pair<const char*, int> cases[] = {{"10", 10},   {"7", 7},     {"07", 7},
-                                               {"3\r\n", 3}, {" 4\n9", 4}, {"-2", -2}};
+TEST_F(LevelFiles, ReadNewLevelReadsTheWholeNumberBroughtIntoTheTenLevels) {
+  const std::pair<const char*, int> cases[] = {
+      {"10", 10},
+      {"7", 7},
+      {"07", 7},
+      {"3\r\n", 3},
+      {" 4\n9", 4},
+      // Hand-edited or damaged: the first or the last level, and the file stays as it was.
+      {"-2", 1},
+      {"0", 1},
+      {"11", 10},
+      {"99999999999", 10},
+      // The file opened, so no number is no error to log: it reads as 0, then 1.
+      {"", 1},
+      {"\n", 1},
+      {"abc", 1}};
   for (const auto& [text, level] : cases) {
     dir.write("Niveaux/level.txt", text);
-    EXPECT_EQ(readNewLevel(), level) << text;
+    EXPECT_EQ(readNewLevel(), level) << '"' << text << '"';
+    EXPECT_EQ(dir.read("Niveaux/level.txt"), text);
   }
   EXPECT_FALSE(fs::exists(dir / "log.txt"));
 }
 
-TEST_F(LevelFiles, ReadNewLevelGives1AndLogsWhenThereIsNoNumber) {
-  EXPECT_EQ(readNewLevel(), 1);  // no file at all
-  for (const char* text : {"", "\n", "abc"}) {
-    dir.write("Niveaux/level.txt", text);
-    EXPECT_EQ(readNewLevel(), 1) << '"' << text << '"';
-  }
+TEST_F(LevelFiles, ReadNewLevelWithoutTheFileLogsEachTimeAndGives1) {
+  EXPECT_EQ(readNewLevel(), 1);
+  EXPECT_EQ(readNewLevel(), 1);
   EXPECT_EQ(dir.read("log.txt"),
-            "Error opening Niveaux/level.txt\n"
-            "Error opening Niveaux/level.txt\n"
             "Error opening Niveaux/level.txt\n"
             "Error opening Niveaux/level.txt\n");
 }

@@ -124,11 +124,12 @@ TEST(StartUp, ExitGameReleasesEachOfTheEightLevelPicturesOnceInSlotOrder) {
 TEST(MainMenu, NewStoryWrites1AndCreditsReturnToTheMenu) {
   StartupData data;
   data.dir.write("Niveaux/level.txt", "7");
-  // New Story is chosen at tick 20; the menu comes back and Credits is chosen at tick 56; CIRCLE
-  // leaves them at tick 70; the menu comes back once more and Exit Game is chosen at tick 110.
-  const std::string script = kSkipSplash + downs(15, 1) + pressAt(19, "CROSS") + downs(40, 4) +
-                             pressAt(56, "CROSS") + pressAt(70, "CIRCLE") + downs(90, 5) +
-                             pressAt(110, "CROSS");
+  // New Story is chosen at tick 20; after the fade "Trouble" is chosen at tick 50, and story mode,
+  // finding no description for level 1, returns to the menu; Credits is chosen at tick 81; CIRCLE
+  // leaves them at tick 95; the menu comes back once more and Exit Game is chosen at tick 135.
+  const std::string script = kSkipSplash + downs(15, 1) + pressAt(19, "CROSS") +
+                             pressAt(49, "CROSS") + downs(64, 4) + pressAt(80, "CROSS") +
+                             pressAt(95, "CIRCLE") + downs(115, 5) + pressAt(135, "CROSS");
   const auto run = runEntry(data.dir, script, rotfall_main, 400);
   ASSERT_EQ(run.status, 0);
   EXPECT_LT(run.trace.back().tick(), 400u);
@@ -150,7 +151,7 @@ TEST(MainMenu, NewStoryWrites1AndCreditsReturnToTheMenu) {
                                              "-> Continue Story Mode (lvl1) <-"};
   EXPECT_EQ(firstLabels, expected);
   EXPECT_TRUE(creditsShown);
-  EXPECT_EQ(data.dir.read("log.txt"), "");
+  EXPECT_EQ(data.dir.read("log.txt"), "Error reading level informations\n");
 }
 
 // The board shows the file's table best first, or, with no file, ten entries of score 0 and no

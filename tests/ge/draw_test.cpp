@@ -2,6 +2,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "ge_fixture.h"
 
@@ -141,13 +143,48 @@ TEST_F(DrawTest, OddAnglesAreSmoothAndKeepTheCentre) {
   EXPECT_EQ(pixel(100, 88), 0xffffffffu);
   EXPECT_EQ(pixel(100, 84), kOpaqueBlack);
   int blended = 0;
+  double covered = 0;  // in whole pixels
   for (int y = 80; y < 120; ++y) {
     for (int x = 80; x < 120; ++x) {
       const uint32_t red = (pixel(x, y) >> 16) & 0xff;
       blended += red > 0 && red < 0xff;
+      covered += red / 255.0;
     }
   }
   EXPECT_GT(blended, 40);
+  // Turning keeps the area, its blended edges included.
+  EXPECT_NEAR(covered, 400, 4);
+}
+
+// A turn is drawn once and reused: wherever it lands, even partly off the screen, it is the same
+// pixels as at any other place, moved by whole pixels.
+TEST_F(DrawTest, ATurnLooksTheSameWhereverItIsDrawn) {
+  const auto colour = [](int x, int y) -> uint32_t {
+    return 0xff000000u | static_cast<uint32_t>(x * 20) << 16 | static_cast<uint32_t>(y * 30) << 8;
+  };
+  constexpr int kAt = 200;  // where the reference is drawn, well inside the screen
+  for (const auto& [width, height] : {std::pair{11, 6}, std::pair{12, 7}}) {
+    Image* image = load(pictureOf(width, height, colour));
+    for (const float degrees : {33.0f, -140.5f}) {
+      for (const int centered : {1, 0}) {
+        clearTo(kOpaqueBlack);
+        geDrawImageRotated(kAt, kAt, image, centered, degrees);
+        const std::vector<uint32_t> reference(geFramePixels(), geFramePixels() + 480 * 272);
+        for (const auto& [x, y] :
+             {std::pair{-5, -4}, std::pair{476, 269}, std::pair{3, 150}, std::pair{kAt, kAt}}) {
+          SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << degrees << " ("
+                                          << x << "," << y << ") centred " << centered);
+          clearTo(kOpaqueBlack);
+          geDrawImageRotated(x, y, image, centered, degrees);
+          expectFrame([&](int px, int py) {
+            const int rx = px - x + kAt, ry = py - y + kAt;
+            const bool inside = rx >= 0 && rx < 480 && ry >= 0 && ry < 272;
+            return inside ? reference[ry * 480 + rx] : kOpaqueBlack;
+          });
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DrawTest, RotationsAnywhereAtAnyAngleStayInsideTheFrame) {

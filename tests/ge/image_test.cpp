@@ -42,6 +42,74 @@ std::string tgaBytes(const Picture& picture) {
   return bytes;
 }
 
+void putBe(std::string& bytes, uint32_t value, int size) {
+  for (int i = size - 1; i >= 0; --i) bytes += static_cast<char>(value >> (8 * i) & 0xff);
+}
+void putLe(std::string& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xff);
+}
+
+uint32_t crc32(std::string_view bytes) {
+  uint32_t crc = 0xffffffff;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+  }
+  return ~crc;
+}
+
+// Headers alone, each whole and valid as far as it goes, claiming width x height pixels: a decoder
+// given one sets aside the memory for them before it finds there is no pixel data.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+  std::string chunk = "IHDR";
+  putBe(chunk, width, 4);
+  putBe(chunk, height, 4);
+  chunk += std::string{8, 6, 0, 0, 0};  // 8-bit RGBA, no interlace
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  putBe(bytes, 13, 4);
+  bytes += chunk;
+  putBe(bytes, crc32(chunk), 4);
+  return bytes;
+}
+
+std::string jpegClaiming(uint16_t width, uint16_t height) {
+  std::string bytes = "\xff\xd8\xff\xe0";  // SOI, then an APP0 segment to walk past
+  putBe(bytes, 16, 2);
+  bytes += std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14);
+  bytes += "\xff\xc0";  // baseline frame header: 8-bit, one component
+  putBe(bytes, 11, 2);
+  bytes += '\x08';
+  putBe(bytes, height, 2);
+  putBe(bytes, width, 2);
+  bytes += std::string("\1\1\x11\0", 4);
+  return bytes;
+}
+
+std::string bmpClaiming(int32_t width, int32_t height) {
+  std::string bytes = "BM";
+  putLe(bytes, 54, 4);
+  putLe(bytes, 0, 4);
+  putLe(bytes, 54, 4);
+  putLe(bytes, 40, 4);  // BITMAPINFOHEADER
+  putLe(bytes, static_cast<uint32_t>(width), 4);
+  putLe(bytes, static_cast<uint32_t>(height), 4);
+  putLe(bytes, 1, 2);
+  putLe(bytes, 32, 2);
+  bytes += std::string(24, '\0');
+  return bytes;
+}
+
+std::string tgaClaiming(uint16_t width, uint16_t height) {
+  std::string bytes(18, '\0');
+  bytes[2] = 2;  // true colour
+  bytes[12] = static_cast<char>(width & 0xff);
+  bytes[13] = static_cast<char>(width >> 8);
+  bytes[14] = static_cast<char>(height & 0xff);
+  bytes[15] = static_cast<char>(height >> 8);
+  bytes[16] = 32;
+  return bytes;
+}
+
 int kitLines(const std::string& err) {
   int lines = 0;
   for (size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
@@ -91,14 +159,21 @@ TEST_F(ImageTest, UnusableFilesGiveAVisiblePlaceholderAndOneLine) {
   struct Case {
     const char* what;
     std::string file;
+    const char* why = "";  // part of the line, where it matters
   };
   const Case cases[] = {
       {"missing", path("missing.png")},
       {"empty", writeBytes("empty.png", "")},
+      {"folder", path("")},
       {"truncated", writeBytes("truncated.png", truncated)},
       {"not an image", writeBytes("notes.png", "This is not a picture.\n")},
-      {"too wide", writePng("wide.png", pictureOf(4097, 1, solid))},
-      {"too tall", writePng("tall.png", pictureOf(1, 4097, solid))},
+      {"too wide", writePng("wide.png", pictureOf(4097, 1, solid)), "4097 x 1"},
+      {"too tall", writePng("tall.png", pictureOf(1, 4097, solid)), "1 x 4097"},
+      {"huge PNG", writeBytes("huge.png", pngClaiming(100000, 100000)), "100000 x 100000"},
+      {"huge JPEG", writeBytes("huge.jpg", jpegClaiming(60000, 60000)), "60000 x 60000"},
+      {"huge BMP", writeBytes("huge.bmp", bmpClaiming(100000, -100000)), "100000 x 100000"},
+      {"huge TGA", writeBytes("huge.tga", tgaClaiming(65535, 65535)), "65535 x 65535"},
+      {"JPEG without a frame header", writeBytes("nosof.jpg", "\xff\xd8\xff\xda"), "no size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +186,7 @@ TEST_F(ImageTest, UnusableFilesGiveAVisiblePlaceholderAndOneLine) {
     // One line of the kit's own; libpng may add one of its own before it.
     EXPECT_EQ(kitLines(err), 1) << err;
     EXPECT_NE(err.find(c.file), std::string::npos) << err;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
     clearTo(0xff00ff00);
     geDrawImage(0, 0, image);
     EXPECT_EQ(pixel(0, 0), kMagenta);
@@ -195,6 +271,45 @@ TEST_F(ImageTest, BlitsClipToTheSourceAndEveryScreenEdge) {
         return inside && !clear ? byPosition(px, py) : kBackground;
       });
     }
+  }
+}
+
+// Blending goes band by band of rows, each by its own ink: a tall picture whose ink moves from one
+// side to the other, with clear bands between, must still come out as a plain copy of its ink.
+TEST_F(ImageTest, BlendingATallPictureCopiesExactlyItsInk) {
+  constexpr int kW = 6, kH = 70;
+  const auto ink = [](int x, int y) {
+    const bool inked = y < 16   ? false
+                       : y < 33 ? x < 2
+                       : y < 40 ? x > 3
+                       : y < 60 ? x == y % kW
+                                : true;
+    return inked ? byPosition(x, y) : 0x00ffffffu;
+  };
+  Image* image = load(pictureOf(kW, kH, ink));
+  struct Case {
+    int x, y, sx, sy, w, h;
+  };
+  const Case cases[] = {
+      {10, 10, 0, 0, kW, kH},     // whole
+      {10, 10, 0, 20, kW, 30},    // across bands, starting inside one
+      {10, 10, 3, 15, 3, 30},     // the right half only
+      {10, -25, 0, 0, kW, kH},    // cut by the top of the screen
+      {10, 250, 1, 10, 4, 50},    // cut by the bottom
+      {10, 10, 0, -20, kW, 100},  // a source larger than the picture
+  };
+  constexpr uint32_t kBackground = 0xff202020;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " from " << c.sx << "," << c.sy
+                                    << " size " << c.w << "x" << c.h);
+    clearTo(kBackground);
+    geBlitImage(c.x, c.y, image, c.sx, c.sy, c.w, c.h, 1);
+    expectFrame([&](int x, int y) {
+      const int dx = x - c.x, dy = y - c.y, ix = c.sx + dx, iy = c.sy + dy;
+      const bool inside =
+          dx >= 0 && dx < c.w && dy >= 0 && dy < c.h && ix >= 0 && ix < kW && iy >= 0 && iy < kH;
+      return inside && (ink(ix, iy) >> 24) != 0 ? ink(ix, iy) : kBackground;
+    });
   }
 }
 

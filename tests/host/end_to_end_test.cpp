@@ -1,11 +1,17 @@
 // The test game as a real program: options, files written, exit statuses and stderr.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "game_process.h"
@@ -62,6 +68,10 @@ TEST(EndToEnd, ExitStatusFollowsHowTheGameEnded) {
 TEST(EndToEnd, BadOptionsAndScriptsGiveStatusTwoAndOneLine) {
   TempDataDir work;
   work.write("bad.txt", "1 CROSS\n# fine so far\n2 JUMP\n");
+  // A terminal's colour code and a bell, then far more than a line on screen.
+  work.write("escapes.txt", "1 \x1b[31mRED\a" + std::string(1000, 'A') + "\n");
+  work.write("long.txt", "1 CROSS # " + std::string(5000, '-') + "\n");
+  fs::create_directory(work / "folder");
   struct Case {
     std::vector<std::string> args;
     const char* mention;
@@ -73,14 +83,49 @@ TEST(EndToEnd, BadOptionsAndScriptsGiveStatusTwoAndOneLine) {
       {{"--headless", "--data-dir", "nowhere"}, "nowhere"},
       {{"--headless", "--screenshot", "3:nofolder/shot.png"}, "nofolder"},
       {{"--headless", "--trace", "nofolder/trace.jsonl"}, "nofolder"},
+      {{"--headless", "--input", "folder"}, "folder"},
+      {{"--headless", "--input", "/dev/zero"}, "at most 16777216 bytes"},
+      {{"--headless", "--input", "long.txt"}, "line 1: longer than 1024"},
+      {{"--headless", "--input", "escapes.txt"}, "\"\\x1b[31mRED\\x07AAAA"},
   };
   for (const auto& c : cases) {
     const auto result = runGame(c.args, work.path());
     EXPECT_EQ(result.status, 2) << c.mention;
     const auto lines = linesOf(result.err);
-    ASSERT_EQ(lines.size(), 1u) << result.err;
+    ASSERT_EQ(lines.size(), 1u) << result.err.substr(0, 500);
     EXPECT_NE(lines[0].find(c.mention), std::string::npos) << lines[0];
+    // Short and printable, whatever the script held.
+    EXPECT_LT(lines[0].size(), 300u);
+    EXPECT_TRUE(std::all_of(lines[0].begin(), lines[0].end(), [](char ch) {
+      return ch >= 0x20 && ch < 0x7f;
+    })) << lines[0];
   }
+}
+
+// A full disk: the run goes on to its end, then says what was lost and ends with status 3.
+TEST(EndToEnd, OutputsThatCannotBeWrittenGiveALineEachAndStatusThree) {
+  TempDataDir work;
+  work.write("s.txt", "1 CROSS\n4 START\n");
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--trace", "/dev/full"}, "--trace"},
+      {{"--record", "/dev/full"}, "--record"},
+      {{"--screenshot", "2:/dev/full"}, "cannot save"},
+  };
+  for (const auto& [output, mention] : cases) {
+    std::vector<std::string> args = {"--headless", "--input", "s.txt"};
+    args.insert(args.end(), output.begin(), output.end());
+    const auto result = runGame(args, work.path());
+    EXPECT_EQ(result.status, 3) << mention;
+    const auto lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_NE(lines[0].find(mention), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("/dev/full"), std::string::npos) << lines[0];
+  }
+  // The game's own status stays when it already tells of a failure.
+  work.write("select.txt", "2 SELECT\n");
+  EXPECT_EQ(
+      runGame({"--headless", "--input", "select.txt", "--trace", "/dev/full"}, work.path()).status,
+      kSelectStatus);
 }
 
 TEST(EndToEnd, ARecordedRunReplaysIdentically) {
@@ -99,35 +144,85 @@ TEST(EndToEnd, ARecordedRunReplaysIdentically) {
   EXPECT_EQ(work.read("first.jsonl"), work.read("second.jsonl"));
 }
 
-TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
-  TempDataDir work;
+// Starts the test game in folder work without waiting for it.
+pid_t startGame(const fs::path& work, std::vector<std::string> args) {
   const pid_t pid = fork();
-  ASSERT_NE(pid, -1);
   if (pid == 0) {
-    if (chdir(work.path().c_str()) != 0) _exit(100);
-    execl(HOST_TEST_GAME, HOST_TEST_GAME, "--headless", "--trace", "trace.jsonl", nullptr);
+    if (chdir(work.c_str()) != 0) _exit(100);
+    std::vector<char*> argv = {const_cast<char*>(HOST_TEST_GAME)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(HOST_TEST_GAME, argv.data());
     _exit(101);
   }
-  // Without --ticks the headless game runs until told otherwise; wait until it is drawing.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(work / "trace.jsonl") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  kill(pid, SIGTERM);
+  return pid;
+}
+
+// The raw wait status once the process ends, or nullopt (and the process killed) after 20 s.
+std::optional<int> waitForEnd(pid_t pid) {
   int status = 0;
   for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-    if (waited == 2000) {  // 20 s: the signal was missed
+    if (waited == 2000) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      FAIL() << "SIGTERM did not end the run";
+      return std::nullopt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  return status;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
+  TempDataDir work;
+  const pid_t pid = startGame(work.path(), {"--headless", "--trace", "trace.jsonl"});
+  ASSERT_NE(pid, -1);
+  // Without --ticks the headless game runs until told otherwise; wait until it is drawing.
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(work / "trace.jsonl"); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(pid, SIGTERM);
+  const auto status = waitForEnd(pid);
+  ASSERT_TRUE(status) << "SIGTERM did not end the run";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
   const auto lines = testsupport::readLines((work / "trace.jsonl").string());
   ASSERT_FALSE(lines.empty());
   EXPECT_NO_THROW(testsupport::parseTraceLine(lines.back())) << "the last line is whole";
+}
+
+// The game sits in a read of a FIFO that nothing is written to: the call must give way.
+TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDataDir work;
+    work.write("s.txt", "1 TRIANGLE\n");
+    ASSERT_EQ(mkfifo((work / kBlockingFile).c_str(), 0600), 0);
+    const pid_t pid = startGame(
+        work.path(), {"--headless", "--data-dir", work.path().string(), "--input", "s.txt"});
+    ASSERT_NE(pid, -1);
+    // The writing end opens once the game has the FIFO open; kept open, the game's read waits.
+    int writer = -1;
+    const bool reading = waitUntil([&] {
+      writer = open((work / kBlockingFile).c_str(), O_WRONLY | O_NONBLOCK);
+      return writer != -1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, signal);
+    const auto status = waitForEnd(pid);
+    if (writer != -1) close(writer);
+    ASSERT_TRUE(reading);
+    ASSERT_TRUE(status) << "the signal did not end the run";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
 }
 
 }  // namespace

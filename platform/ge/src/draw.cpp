@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "ge.h"
 #include "kit.h"
@@ -75,21 +78,54 @@ int pixelHeight(const Image& image) {
   return pixman_image_get_height(image.data->pixels.get());
 }
 
-// Blending leaves the frame as it is wherever the source is clear, so only its ink is copied.
+// Blending leaves the frame as it is wherever the source is clear, so only the ink of each band
+// of rows is composited; neighbouring bands whose ink spans the same columns go as one.
+void blend(int64_t x, int64_t y, const GeImageData& data, int64_t sx, int64_t sy, int64_t w,
+           int64_t h) {
+  const auto bands = static_cast<int64_t>(data.inkBands.size());
+  const int64_t first = std::clamp<int64_t>(sy / kInkBandRows, 0, bands);
+  const int64_t last = std::clamp<int64_t>((sy + h + kInkBandRows - 1) / kInkBandRows, 0, bands);
+  std::optional<std::pair<Span, Span>> pending;
+  const auto flush = [&] {
+    if (!pending) return;
+    const auto& [across, down] = *pending;
+    composite(PIXMAN_OP_OVER, data.pixels.get(), across.src, down.src, across.dst, down.dst,
+              across.len, down.len);
+  };
+  for (int64_t i = first; i < last; ++i) {
+    const InkBox& ink = data.inkBands[static_cast<size_t>(i)];
+    Span across{x, sx, w};
+    Span down{y, sy, h};
+    if (!clipSpan(across, ink.left, ink.right, rt::kScreenWidth) ||
+        !clipSpan(down, ink.top, ink.bottom, rt::kScreenHeight)) {
+      continue;
+    }
+    if (pending && pending->first.src == across.src && pending->first.len == across.len &&
+        pending->second.src + pending->second.len == down.src) {
+      pending->second.len += down.len;
+      continue;
+    }
+    flush();
+    pending = {across, down};
+  }
+  flush();
+}
+
 void blit(int64_t x, int64_t y, const Image& image, int64_t sx, int64_t sy, int64_t w, int64_t h,
           bool blend) {
   const GeImageData& data = *image.data;
-  const bool over = blend && !data.opaque;
-  const InkBox whole{0, 0, pixelWidth(image), pixelHeight(image)};
-  const InkBox& source = over ? data.ink : whole;
-  Span across{x, sx, w};
-  Span down{y, sy, h};
-  if (!clipSpan(across, source.left, source.right, rt::kScreenWidth) ||
-      !clipSpan(down, source.top, source.bottom, rt::kScreenHeight)) {
+  if (blend && !data.opaque) {
+    ge::blend(x, y, data, sx, sy, w, h);
     return;
   }
-  composite(over ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, data.pixels.get(), across.src, down.src,
-            across.dst, down.dst, across.len, down.len);
+  Span across{x, sx, w};
+  Span down{y, sy, h};
+  if (!clipSpan(across, 0, pixelWidth(image), rt::kScreenWidth) ||
+      !clipSpan(down, 0, pixelHeight(image), rt::kScreenHeight)) {
+    return;
+  }
+  composite(PIXMAN_OP_SRC, data.pixels.get(), across.src, down.src, across.dst, down.dst,
+            across.len, down.len);
 }
 
 std::string angleJson(float degrees) {
@@ -105,7 +141,7 @@ struct Turn {
 };
 
 // Quarter turns are exact, so a 90-degree turn moves whole pixels without blur.
-Turn turnFor(double degrees) {
+Turn turnOf(double degrees) {
   const double turns = degrees / 90.0;
   if (turns == std::floor(turns)) {
     static constexpr Turn kQuarterTurns[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
@@ -140,12 +176,12 @@ bool screenToImage(Point centre, Point half, Turn turn, pixman_transform& fixed)
   return pixman_transform_from_pixman_f_transform(&fixed, &back);
 }
 
-// Composites only the screen box around the turned ink, one pixel wider on each side for the
-// bilinear fringe of its edges.
-void rotate(Point centre, const Image& image, Turn turn) {
-  const GeImageData& data = *image.data;
-  const Point half{pixelWidth(image) / 2.0, pixelHeight(image) / 2.0};
-  if (data.ink.left >= data.ink.right) return;  // nothing but clear pixels
+// Per image; past it the turns kept so far are dropped (a gun aimed through many angles).
+constexpr size_t kTurnsPixelBudget = size_t{1} << 20;
+
+// The turned ink's box, one pixel wider on each side for the bilinear fringe of its edges, from
+// the whole-pixel point before centre; sets the sprite's pixels from it.
+TurnedSprite drawTurn(const GeImageData& data, Point centre, Point half, Turn turn) {
   constexpr double kFar = std::numeric_limits<double>::infinity();
   double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
   for (int corner = 0; corner < 4; ++corner) {
@@ -157,19 +193,64 @@ void rotate(Point centre, const Image& image, Turn turn) {
     right = std::max(right, p.x);
     bottom = std::max(bottom, p.y);
   }
-  left = std::max(std::floor(left) - 1, 0.0);
-  top = std::max(std::floor(top) - 1, 0.0);
-  right = std::min(std::ceil(right) + 1, double{rt::kScreenWidth});
-  bottom = std::min(std::ceil(bottom) + 1, double{rt::kScreenHeight});
+  TurnedSprite sprite;
+  sprite.left = static_cast<int64_t>(std::floor(left)) - 1;
+  sprite.top = static_cast<int64_t>(std::floor(top)) - 1;
+  const auto width = static_cast<int>(static_cast<int64_t>(std::ceil(right)) + 1 - sprite.left);
+  const auto height = static_cast<int>(static_cast<int64_t>(std::ceil(bottom)) + 1 - sprite.top);
   pixman_transform fixed;
-  if (left >= right || top >= bottom || !data.turned || !screenToImage(centre, half, turn, fixed)) {
+  const Point inSprite{centre.x - static_cast<double>(sprite.left),
+                       centre.y - static_cast<double>(sprite.top)};
+  if (!data.turned || !screenToImage(inSprite, half, turn, fixed)) return sprite;
+  sprite.pixels.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0));
+  if (!sprite.pixels) return sprite;
+  pixman_image_set_transform(data.turned.get(), &fixed);
+  pixman_image_composite32(PIXMAN_OP_SRC, data.turned.get(), nullptr, sprite.pixels.get(), 0, 0, 0,
+                           0, 0, 0, width, height);
+  return sprite;
+}
+
+size_t pixelCount(const TurnedSprite& sprite) {
+  if (!sprite.pixels) return 0;
+  return static_cast<size_t>(pixman_image_get_width(sprite.pixels.get())) *
+         static_cast<size_t>(pixman_image_get_height(sprite.pixels.get()));
+}
+
+// The sprite for this angle: kept from an earlier draw, or drawn now and kept.
+const TurnedSprite& turnFor(GeImageData& data, float degrees, Point centre, Point half, Turn turn) {
+  uint32_t key = 0;
+  static_assert(sizeof key == sizeof degrees);
+  std::memcpy(&key, &degrees, sizeof key);
+  if (const auto found = data.turns.find(key); found != data.turns.end()) return found->second;
+  TurnedSprite sprite = drawTurn(data, centre, half, turn);
+  const size_t pixels = pixelCount(sprite);
+  if (data.turnsPixels + pixels > kTurnsPixelBudget) {
+    data.turns.clear();
+    data.turnsPixels = 0;
+  }
+  data.turnsPixels += pixels;
+  return data.turns.emplace(key, std::move(sprite)).first->second;
+}
+
+// centre is the turn's centre on screen; the image turns about its own centre.
+void rotate(Point centre, const Image& image, float degrees, Turn turn) {
+  GeImageData& data = *image.data;
+  if (data.ink.left >= data.ink.right) return;  // nothing but clear pixels
+  const Point whole{std::floor(centre.x), std::floor(centre.y)};
+  const Point half{pixelWidth(image) / 2.0, pixelHeight(image) / 2.0};
+  const TurnedSprite& sprite =
+      turnFor(data, degrees, {centre.x - whole.x, centre.y - whole.y}, half, turn);
+  if (!sprite.pixels) return;
+  Span across{static_cast<int64_t>(whole.x) + sprite.left, 0,
+              pixman_image_get_width(sprite.pixels.get())};
+  Span down{static_cast<int64_t>(whole.y) + sprite.top, 0,
+            pixman_image_get_height(sprite.pixels.get())};
+  if (!clipSpan(across, 0, across.len, rt::kScreenWidth) ||
+      !clipSpan(down, 0, down.len, rt::kScreenHeight)) {
     return;
   }
-  pixman_image_set_transform(data.turned.get(), &fixed);
-  const auto x = static_cast<int64_t>(left);
-  const auto y = static_cast<int64_t>(top);
-  composite(PIXMAN_OP_OVER, data.turned.get(), x, y, x, y, static_cast<int64_t>(right) - x,
-            static_cast<int64_t>(bottom) - y);
+  composite(PIXMAN_OP_OVER, sprite.pixels.get(), across.src, down.src, across.dst, down.dst,
+            across.len, down.len);
 }
 
 }  // namespace
@@ -203,13 +284,13 @@ void geDrawImageRotated(int x, int y, Image* image, int centered, float degrees)
   const int width = ge::pixelWidth(*image), height = ge::pixelHeight(*image);
   const int64_t left = centered ? int64_t{x} - width / 2 : int64_t{x};
   const int64_t top = centered ? int64_t{y} - height / 2 : int64_t{y};
-  const ge::Turn turn = ge::turnFor(degrees);
+  const ge::Turn turn = ge::turnOf(degrees);
   if (turn.cos == 1) {
     ge::blit(left, top, *image, 0, 0, width, height, true);
     return;
   }
   ge::rotate({static_cast<double>(left) + width / 2.0, static_cast<double>(top) + height / 2.0},
-             *image, turn);
+             *image, degrees, turn);
 }
 
 void geFillRectScreen(int x, int y, int w, int h, uint32_t color) {

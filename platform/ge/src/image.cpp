@@ -4,12 +4,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ge.h"
+#include "image_header.h"
 #include "kit.h"
 
 namespace ge {
@@ -34,8 +38,9 @@ struct Decoded {
   std::string problem;  // empty when decoded
 };
 
+// Not cleared: every caller writes each pixel.
 PixmanImage createImage(int width, int height) {
-  return PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0));
+  return PixmanImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, nullptr, 0));
 }
 
 std::span<uint32_t> row(pixman_image_t* image, int y) {
@@ -44,29 +49,103 @@ std::span<uint32_t> row(pixman_image_t* image, int y) {
           static_cast<size_t>(pixman_image_get_width(image))};
 }
 
-// TGA has no signature, so content detection cannot name it; it is tried last. On failure the
-// problem reported is the first decoder's, which knows the format.
+using Bytes = std::vector<uint8_t>;
+
+// The whole file, read before any decoder runs so that its header can be checked first.
+std::optional<Bytes> readFile(const char* path, std::string& problem) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  Bytes bytes;
+  constexpr size_t kChunk = 64 * 1024;
+  size_t got = 0;
+  do {
+    if (!file) break;
+    bytes.resize(bytes.size() + kChunk);
+    got = std::fread(bytes.data() + bytes.size() - kChunk, 1, kChunk, file.get());
+    bytes.resize(bytes.size() - kChunk + got);
+  } while (got == kChunk);
+  // A folder opens but cannot be read.
+  if (!file || std::ferror(file.get())) {
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+SDL_Surface* decodeAs(ImageFormat format, SDL_RWops* rw) {
+  switch (format) {
+    case ImageFormat::Png:
+      return IMG_LoadPNG_RW(rw);
+    case ImageFormat::Jpeg:
+      return IMG_LoadJPG_RW(rw);
+    case ImageFormat::Bmp:
+      return IMG_LoadBMP_RW(rw);
+    case ImageFormat::Tga:
+      return IMG_LoadTGA_RW(rw);
+  }
+  return nullptr;
+}
+
+// Only the four formats the game's files come in are decoded, and only once the header's size is
+// known to fit: a decoder sets aside the memory its header claims before reading a pixel.
 Surface decodeFile(const char* path, std::string& problem) {
-  std::unique_ptr<SDL_RWops, RwDeleter> rw(SDL_RWFromFile(path, "rb"));
-  if (!rw) {
-    problem = SDL_GetError();
+  const std::optional<Bytes> bytes = readFile(path, problem);
+  if (!bytes) return nullptr;
+  if (bytes->empty()) {
+    problem = "empty file";
     return nullptr;
   }
-  Surface surface(IMG_Load_RW(rw.get(), 0));
-  if (!surface) {
-    problem = SDL_GetError();
-    SDL_RWseek(rw.get(), 0, RW_SEEK_SET);
-    surface.reset(IMG_LoadTGA_RW(rw.get()));
+  const std::optional<ImageFormat> format = formatOf(*bytes);
+  if (!format) {
+    problem = "not a PNG, JPEG, BMP or TGA picture";
+    return nullptr;
   }
+  const std::optional<DeclaredSize> size = declaredSize(*format, *bytes);
+  if (!size) {
+    problem = "no size in its header";
+    return nullptr;
+  }
+  if (size->width > kLargestSide || size->height > kLargestSide) {
+    problem = "its header says " + std::to_string(size->width) + " x " +
+              std::to_string(size->height) + ", larger than 4096 x 4096";
+    return nullptr;
+  }
+  std::unique_ptr<SDL_RWops, RwDeleter> rw(
+      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+  Surface surface(rw ? decodeAs(*format, rw.get()) : nullptr);
+  if (!surface) problem = SDL_GetError();
   return surface;
 }
 
+uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if (a == 0xff) return 0xff000000u | r << 16 | g << 8 | b;  // most pixels: nothing to scale
+  const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return a << 24 | scale(r) << 16 | scale(g) << 8 | scale(b);
+}
+
+// The layouts the PNG and JPEG decoders give, read straight into the kit's pixels; false for
+// any other.
+bool premultiplyBytes(const SDL_Surface& from, pixman_image_t* to) {
+  const Uint32 format = from.format->format;
+  if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_RGB24) return false;
+  const bool alpha = format == SDL_PIXELFORMAT_RGBA32;
+  const int step = alpha ? 4 : 3;
+  for (int y = 0; y < from.h; ++y) {
+    const auto* in = static_cast<const uint8_t*>(from.pixels) + static_cast<size_t>(y) * from.pitch;
+    std::span<uint32_t> out = row(to, y);
+    for (int x = 0; x < from.w; ++x, in += step)
+      out[x] = premultiplied(in[0], in[1], in[2], alpha ? in[3] : 0xff);
+  }
+  return true;
+}
+
+// Any other layout goes through SDL's conversion first (a palette, say).
 Decoded toPremultiplied(SDL_Surface* surface) {
-  Surface argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) return {nullptr, SDL_GetError()};
-  PixmanImage pixels = createImage(argb->w, argb->h);
+  PixmanImage pixels = createImage(surface->w, surface->h);
   if (!pixels) return {nullptr, "out of memory"};
-  if (SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+  if (premultiplyBytes(*surface, pixels.get())) return {std::move(pixels), {}};
+  Surface argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb ||
+      SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
                            SDL_PIXELFORMAT_ARGB8888, pixman_image_get_data(pixels.get()),
                            pixman_image_get_stride(pixels.get())) != 0) {
     return {nullptr, SDL_GetError()};
@@ -79,6 +158,7 @@ Decoded decode(const char* path) {
   Surface surface = decodeFile(path, problem);
   if (!surface) return {nullptr, problem};
   if (surface->w <= 0 || surface->h <= 0) return {nullptr, "no pixels"};
+  // The decoders agree with the header checked above; this stays as the kit's own guarantee.
   if (surface->w > kLargestSide || surface->h > kLargestSide) {
     return {nullptr, "larger than 4096 x 4096"};
   }
@@ -97,26 +177,36 @@ PixmanImage placeholder() {
   return image;
 }
 
-bool isOpaque(pixman_image_t* image) {
-  for (int y = 0; y < pixman_image_get_height(image); ++y) {
-    for (uint32_t pixel : row(image, y)) {
-      if ((pixel >> 24) != 0xff) return false;
-    }
-  }
-  return true;
-}
+struct Coverage {
+  bool opaque = true;
+  InkBox ink;
+  std::vector<InkBox> bands;
+};
 
-InkBox inkBox(pixman_image_t* image) {
-  InkBox box{pixman_image_get_width(image), pixman_image_get_height(image), 0, 0};
-  for (int y = 0; y < pixman_image_get_height(image); ++y) {
+// One pass over the pixels: whether all are opaque, and where the ink is, whole and by band.
+Coverage coverageOf(pixman_image_t* image) {
+  const int width = pixman_image_get_width(image), height = pixman_image_get_height(image);
+  const auto clear = [](uint32_t pixel) { return (pixel >> 24) == 0; };
+  const auto merge = [](InkBox& box, const InkBox& part) {
+    if (part.left >= part.right) return;
+    box = {std::min(box.left, part.left), std::min(box.top, part.top),
+           std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
+  };
+  Coverage coverage;
+  coverage.ink = {width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    if (y % kInkBandRows == 0) coverage.bands.push_back({width, y + kInkBandRows, 0, y});
     const std::span<uint32_t> pixels = row(image, y);
-    for (int x = 0; x < static_cast<int>(pixels.size()); ++x) {
-      if ((pixels[x] >> 24) == 0) continue;
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-             std::max(box.bottom, y + 1)};
-    }
+    coverage.opaque = coverage.opaque && std::all_of(pixels.begin(), pixels.end(),
+                                                     [](uint32_t p) { return (p >> 24) == 0xff; });
+    const auto first = std::find_if_not(pixels.begin(), pixels.end(), clear);
+    if (first == pixels.end()) continue;
+    const auto last = std::find_if_not(pixels.rbegin(), pixels.rend(), clear);
+    merge(coverage.bands.back(), {static_cast<int>(first - pixels.begin()), y,
+                                  static_cast<int>(pixels.rend() - last), y + 1});
   }
-  return box;
+  for (const InkBox& band : coverage.bands) merge(coverage.ink, band);
+  return coverage;
 }
 
 // Shares the pixels; bilinear filtering stays set, only the transform changes per rotation.
@@ -142,8 +232,10 @@ Image* geLoadImage(const char* path) {
   }
   GeImageData& data = loaded->data;
   data.pixels = std::move(decoded.pixels);
-  data.opaque = ge::isOpaque(data.pixels.get());
-  data.ink = ge::inkBox(data.pixels.get());
+  ge::Coverage coverage = ge::coverageOf(data.pixels.get());
+  data.opaque = coverage.opaque;
+  data.ink = coverage.ink;
+  data.inkBands = std::move(coverage.bands);
   data.turned = ge::turnedView(data.pixels.get());
   loaded->handle = {pixman_image_get_width(data.pixels.get()),
                     pixman_image_get_height(data.pixels.get()), &data};

@@ -51,6 +51,16 @@ struct InkBox {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
 };
 
+// An image turned by one angle, drawn once into a picture of its own: the box around the turned
+// ink, left and top from the whole-pixel point at or before the turn's centre. Since draws land
+// on whole pixels, every later draw at that angle is a plain blend of it.
+inline constexpr int kInkBandRows = 16;
+
+struct TurnedSprite {
+  PixmanImage pixels;
+  int64_t left = 0, top = 0;
+};
+
 }  // namespace ge
 
 // The pixels behind an Image handle, premultiplied a8r8g8b8.
@@ -62,6 +72,13 @@ struct GeImageData {
   std::string path;  // as loaded; the trace names images by it
   bool opaque = false;
   ge::InkBox ink;  // blending draws nothing outside it
+  // The ink of each band of kInkBandRows rows (the last may be shorter), empty boxes included: a
+  // foreground mask's ink hugs the screen's edges, and its whole box would be the screen.
+  std::vector<ge::InkBox> inkBands;
+  // By the angle's bits. Shots keep their angle as they fly, so a fight draws the same few
+  // turns frame after frame.
+  std::unordered_map<uint32_t, ge::TurnedSprite> turns;
+  size_t turnsPixels = 0;
 };
 
 namespace ge {
