@@ -6,6 +6,9 @@ SCREENS = {
     "main menu": "Play Survival Mode",
     "difficulty menu": "Unbelievable",
     "fight": "Score: ",
+    "story level": "Level: ",
+    "pause menu": "Activate / Deactivate music",
+    "quick-time event": "image Images/touches.png",  # the prompt's button pictures
     "defeat screen": "You lose!",
     "name entry": "New Highscore! Enter your name:",
     "score board": "O: Back",  # with no "You lose!" or credits line in the same frame
@@ -20,6 +23,8 @@ def frames_of(lines):
         # Only prints and swaps matter; most lines are blits, not worth decoding.
         if '"op":"print"' in line:
             texts.append(json.loads(line)["text"])
+        elif '"image":"Images/touches.png"' in line:
+            texts.append("image Images/touches.png")
         elif '"op":"swap"' in line:
             yield json.loads(line)["tick"], texts
             texts = []
@@ -34,7 +39,8 @@ def screen_of(texts):
     joined = "\n".join(texts)
     def shows(name):
         return SCREENS[name] in joined
-    for name in ("credits", "defeat screen", "name entry", "main menu", "difficulty menu", "fight"):
+    for name in ("credits", "defeat screen", "name entry", "pause menu", "main menu",
+                 "difficulty menu", "quick-time event", "story level", "fight"):
         if shows(name):
             return name
     if shows("score board"):
