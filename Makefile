@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz assets deps release install deb format clean
+.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean
 
 deps:
 	@scripts/install-deps
@@ -35,6 +35,22 @@ asan: deps
 
 bench: release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# An hour of virtual time (SOAK_TICKS) wandering through every screen under ASan and UBSan.
+SOAK_TICKS ?= 216000
+SOAK_SEED ?= 1
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS) --target rotfall
+	quality/soak.py build/asan/host/rotfall --ticks $(SOAK_TICKS) --seed $(SOAK_SEED)
+
+# The game SIGKILLed 200 times while it writes its saves; every save must stay whole.
+crash-safety: release
+	quality/crash_safety.py build/release/host/rotfall --kills 200
+
+# Two virtual minutes under valgrind's memcheck: no error, no definite leak.
+memcheck: release
+	quality/memcheck.py build/release/host/rotfall
 
 # Every reader of outside input under libFuzzer with ASan and UBSan; FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""The soak: one long headless run driven by a seeded wander (wander.py) through every screen.
+Passes when the game ends with status 0, the sanitizers report nothing, every screen was reached
+and the saves left behind are whole.
+
+    quality/soak.py build/asan/host/rotfall --ticks 216000 --seed 1
+"""
+import argparse
+import collections
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import saves  # noqa: E402
+import trace  # noqa: E402
+import wander  # noqa: E402
+
+DATA = os.path.join(HERE, "..", "data")
+# Reached only by winning a Story level (35 kills and more in one fight), which a random wander
+# seldom does: reported, not required.
+BY_LUCK = {"quick-time event"}
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
+
+
+def screen_visits(lines):
+    """How many times each screen came up, from the trace's lines."""
+    visits = collections.Counter()
+    last = None
+    for _, texts in trace.frames_of(lines):
+        screen = trace.screen_of(texts)
+        if screen != last and screen is not None:
+            visits[screen] += 1
+        last = screen
+    return visits
+
+
+def run(game, ticks, seed, work):
+    data = os.path.join(work, "data")
+    shutil.copytree(DATA, data)
+    script = os.path.join(work, "wander.txt")
+    with open(script, "w") as out:
+        out.write("\n".join(wander.Wander(seed, ticks).run()) + "\n")
+    # The trace comes down a pipe: an hour of it would be a gigabyte on disk.
+    read_end, write_end = os.pipe()
+    stderr_path = os.path.join(work, "stderr.txt")
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=0",
+               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+    with open(stderr_path, "w") as stderr:
+        game_process = subprocess.Popen(
+            [game, "--headless", "--data-dir", data, "--seed", str(seed), "--input", script,
+             "--ticks", str(ticks), "--trace", f"/dev/fd/{write_end}"],
+            pass_fds=(write_end,), stderr=stderr, env=env)
+    os.close(write_end)
+    with os.fdopen(read_end, encoding="utf-8") as lines:
+        visits = screen_visits(lines)
+    status = game_process.wait()
+    with open(stderr_path, encoding="utf-8", errors="replace") as stderr:
+        errors = stderr.read()
+    return status, errors, visits, data
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("game")
+    parser.add_argument("--ticks", type=int, default=216000)
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="soak.") as work:
+        status, errors, visits, data = run(args.game, args.ticks, args.seed, work)
+        problems = []
+        if status != 0:
+            problems.append(f"the game ended with status {status}")
+        if SANITIZER_REPORT.search(errors):
+            problems.append("a sanitizer reported:\n" + errors[-4000:])
+        problems += saves.problems(data)
+    print(f"soak: {args.ticks} ticks, seed {args.seed}; screens reached:")
+    for screen in trace.SCREENS:
+        print(f"  {screen:<16} {visits[screen]:>5}")
+        if visits[screen] == 0 and screen not in BY_LUCK:
+            problems.append(f"the wander never reached the {screen}")
+    for problem in problems:
+        print(f"soak: FAILED: {problem}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

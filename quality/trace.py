@@ -1,0 +1,56 @@
+"""Reading a headless run's frame trace: which screen shows when, and the pad script lines."""
+import json
+
+# A screen is known by a text only it prints (bordered menu labels print in both colours).
+SCREENS = {
+    "main menu": "Play Survival Mode",
+    "difficulty menu": "Unbelievable",
+    "fight": "Score: ",
+    "story level": "Level: ",
+    "pause menu": "Activate / Deactivate music",
+    "quick-time event": "image Images/touches.png",  # the prompt's button pictures
+    "defeat screen": "You lose!",
+    "name entry": "New Highscore! Enter your name:",
+    "score board": "O: Back",  # with no "You lose!" or credits line in the same frame
+    "credits": "Game By:",
+}
+
+
+def frames_of(lines):
+    """(tick, texts printed) for every frame shown, in order, from the trace's lines."""
+    texts = []
+    for line in lines:
+        # Only prints and swaps matter; most lines are blits, not worth decoding.
+        if '"op":"print"' in line:
+            texts.append(json.loads(line)["text"])
+        elif '"image":"Images/touches.png"' in line:
+            texts.append("image Images/touches.png")
+        elif '"op":"swap"' in line:
+            yield json.loads(line)["tick"], texts
+            texts = []
+
+
+def frames(path):
+    with open(path, encoding="utf-8") as lines:
+        yield from frames_of(lines)
+
+
+def screen_of(texts):
+    joined = "\n".join(texts)
+    def shows(name):
+        return SCREENS[name] in joined
+    for name in ("credits", "defeat screen", "name entry", "pause menu", "main menu",
+                 "difficulty menu", "quick-time event", "story level", "fight"):
+        if shows(name):
+            return name
+    if shows("score board"):
+        return "score board"
+    return None
+
+
+def first_screen(path, name, after=0):
+    """The first tick at or after `after` showing the screen, or None."""
+    for tick, texts in frames(path):
+        if tick >= after and screen_of(texts) == name:
+            return tick
+    return None
