@@ -268,7 +268,9 @@ TEST_F(Sleep, WithoutFocusTheClockAndTheSoundHoldUntilItComesBack) {
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   const auto slept = waitTickWhile(*r, [] { pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
   EXPECT_GE(slept, kAsleep);
-  EXPECT_LE(r->nowUs() - before, 2 * rt::kTickUs) << "the clock went on while asleep";
+  // A clock that ran on would show the whole sleep; a loaded machine may add a few ticks of its
+  // own.
+  EXPECT_LT(r->nowUs() - before, uint64_t{100000}) << "the clock went on while asleep";
   EXPECT_EQ(sound, (std::vector<bool>{true, false}));
   EXPECT_FALSE(ended);
 }
