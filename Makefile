@@ -24,8 +24,9 @@ asan: deps
 	@cmake --build build/asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# Every benchmark runs, so every figure is printed; a missed goal fails the target at the end.
 bench: release
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@missed=0; for b in build/release/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || missed=1; done; exit $$missed
 
 # Every reader of outside input under libFuzzer with ASan and UBSan; FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

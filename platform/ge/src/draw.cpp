@@ -64,10 +64,14 @@ void traceBlit(const Image& image, int x, int y, int sx, int sy, int w, int h) {
 
 void composite(pixman_op_t op, pixman_image_t* source, int64_t sx, int64_t sy, int64_t x, int64_t y,
                int64_t w, int64_t h) {
-  pixman_image_composite32(op, source, nullptr, kit().frame.target(), static_cast<int32_t>(sx),
-                           static_cast<int32_t>(sy), 0, 0, static_cast<int32_t>(x),
-                           static_cast<int32_t>(y), static_cast<int32_t>(w),
-                           static_cast<int32_t>(h));
+  // A copy that covers the whole screen replaces every pixel: nothing of the last frame shows.
+  const bool whole =
+      op == PIXMAN_OP_SRC && x == 0 && y == 0 && w == rt::kScreenWidth && h == rt::kScreenHeight;
+  Frame& frame = kit().frame;
+  pixman_image_composite32(op, source, nullptr, whole ? frame.wholeTarget() : frame.target(),
+                           static_cast<int32_t>(sx), static_cast<int32_t>(sy), 0, 0,
+                           static_cast<int32_t>(x), static_cast<int32_t>(y),
+                           static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
 
 // The handle's width and height are the game's to read; the pixels' own size bounds every draw.
