@@ -188,6 +188,19 @@ TEST_F(DrawTest, ATurnLooksTheSameWhereverItIsDrawn) {
   }
 }
 
+// Too large to keep as a sprite of its own, a turn is drawn straight into the frame.
+TEST_F(DrawTest, ATurnLargerThanTheScreenCoversWhatItReaches) {
+  Image* image = load(pictureOf(1200, 1200, [](int, int) -> uint32_t { return 0xffffffff; }));
+  clearTo(kOpaqueBlack);
+  geDrawImageRotated(240, 136, image, 1, 30.0f);
+  expectFrame([](int, int) { return 0xffffffffu; });
+  // Centred just past the right edge, its left corner reaches 0.5 * 1200 * sqrt(2) back in.
+  clearTo(kOpaqueBlack);
+  geDrawImageRotated(1300, 136, image, 1, 45.0f);
+  EXPECT_EQ(pixel(479, 136), 0xffffffffu);
+  EXPECT_EQ(pixel(300, 136), kOpaqueBlack);
+}
+
 TEST_F(DrawTest, RotationsAnywhereAtAnyAngleStayInsideTheFrame) {
   Image* image = load(pictureOf(130, 40, [](int, int) -> uint32_t { return 0xffffffff; }));
   const float nan = std::numeric_limits<float>::quiet_NaN();
