@@ -1,6 +1,7 @@
 // Filled rectangles, the clear, rotations and the swap of the two frames.
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -187,6 +188,19 @@ TEST_F(DrawTest, ATurnLooksTheSameWhereverItIsDrawn) {
   }
 }
 
+// Too large to keep as a sprite of its own, a turn is drawn straight into the frame.
+TEST_F(DrawTest, ATurnLargerThanTheScreenCoversWhatItReaches) {
+  Image* image = load(pictureOf(1200, 1200, [](int, int) -> uint32_t { return 0xffffffff; }));
+  clearTo(kOpaqueBlack);
+  geDrawImageRotated(240, 136, image, 1, 30.0f);
+  expectFrame([](int, int) { return 0xffffffffu; });
+  // Centred just past the right edge, its left corner reaches 0.5 * 1200 * sqrt(2) back in.
+  clearTo(kOpaqueBlack);
+  geDrawImageRotated(1300, 136, image, 1, 45.0f);
+  EXPECT_EQ(pixel(479, 136), 0xffffffffu);
+  EXPECT_EQ(pixel(300, 136), kOpaqueBlack);
+}
+
 TEST_F(DrawTest, RotationsAnywhereAtAnyAngleStayInsideTheFrame) {
   Image* image = load(pictureOf(130, 40, [](int, int) -> uint32_t { return 0xffffffff; }));
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -226,6 +240,42 @@ TEST_F(DrawTest, SwapPresentsTheFrameAndKeepsItWhileTheNextIsDrawn) {
   geSwapBuffers();
   EXPECT_NE(runtime.presentedFrom, shown);
   EXPECT_EQ(runtime.presented[0], 0xff0000ffu);
+}
+
+// The copy of the shown frame is put off until a draw needs it; whatever comes first after a swap,
+// the next frame shown is the last one with that draw on top.
+TEST_F(DrawTest, EveryFirstDrawAfterASwapLandsOnTheFrameJustShown) {
+  Image* square = load(pictureOf(4, 4, [](int, int) -> uint32_t { return 0xff00ff00; }));
+  Image* screen = load(pictureOf(480, 272, [](int, int) -> uint32_t { return 0xff0000ff; }));
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    uint32_t atOrigin;  // premultiplied 0xAARRGGBB at (0, 0) once drawn
+    uint32_t atFarCorner;
+  };
+  constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff;
+  const Case cases[] = {
+      {"nothing", [] {}, kRed, kRed},
+      {"a fill", [] { geFillRectScreen(10, 10, 4, 4, 0xff00ff00); }, kRed, kRed},
+      {"a blit", [&] { geBlitImage(10, 10, square, 0, 0, 4, 4, 0); }, kRed, kRed},
+      {"a turn", [&] { geDrawImageRotated(12, 12, square, 1, 30.0f); }, kRed, kRed},
+      {"the whole screen", [&] { geDrawImage(0, 0, screen); }, kBlue, kBlue},
+      {"the whole screen, then a fill",
+       [&] {
+         geDrawImage(0, 0, screen);
+         geFillRectScreen(0, 0, 1, 1, 0xff00ff00);
+       },
+       kGreen, kBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearTo(0xff0000ff);
+    geSwapBuffers();
+    c.draw();
+    geSwapBuffers();
+    EXPECT_EQ(runtime.presented[0], c.atOrigin);
+    EXPECT_EQ(runtime.presented[479 + 271 * 480], c.atFarCorner);
+  }
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ TEST_F(ImageTest, UnusableFilesGiveAVisiblePlaceholderAndOneLine) {
       {"huge BMP", writeBytes("huge.bmp", bmpClaiming(100000, -100000)), "100000 x 100000"},
       {"huge TGA", writeBytes("huge.tga", tgaClaiming(65535, 65535)), "65535 x 65535"},
       {"JPEG without a frame header", writeBytes("nosof.jpg", "\xff\xd8\xff\xda"), "no size"},
+      // Decoders make up the missing pixels of these, after setting aside room for them all.
+      {"TGA cut short", writeBytes("cut.tga", tgaClaiming(3855, 3855) + std::string(62, '\x0f')),
+       "cut short"},
+      {"BMP cut short", writeBytes("cut.bmp", bmpClaiming(4000, 4000)), "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

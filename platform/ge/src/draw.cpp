@@ -64,10 +64,14 @@ void traceBlit(const Image& image, int x, int y, int sx, int sy, int w, int h) {
 
 void composite(pixman_op_t op, pixman_image_t* source, int64_t sx, int64_t sy, int64_t x, int64_t y,
                int64_t w, int64_t h) {
-  pixman_image_composite32(op, source, nullptr, kit().frame.target(), static_cast<int32_t>(sx),
-                           static_cast<int32_t>(sy), 0, 0, static_cast<int32_t>(x),
-                           static_cast<int32_t>(y), static_cast<int32_t>(w),
-                           static_cast<int32_t>(h));
+  // A copy that covers the whole screen replaces every pixel: nothing of the last frame shows.
+  const bool whole =
+      op == PIXMAN_OP_SRC && x == 0 && y == 0 && w == rt::kScreenWidth && h == rt::kScreenHeight;
+  Frame& frame = kit().frame;
+  pixman_image_composite32(op, source, nullptr, whole ? frame.wholeTarget() : frame.target(),
+                           static_cast<int32_t>(sx), static_cast<int32_t>(sy), 0, 0,
+                           static_cast<int32_t>(x), static_cast<int32_t>(y),
+                           static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
 
 // The handle's width and height are the game's to read; the pixels' own size bounds every draw.
@@ -179,9 +183,15 @@ bool screenToImage(Point centre, Point half, Turn turn, pixman_transform& fixed)
 // Per image; past it the turns kept so far are dropped (a gun aimed through many angles).
 constexpr size_t kTurnsPixelBudget = size_t{1} << 20;
 
-// The turned ink's box, one pixel wider on each side for the bilinear fringe of its edges, from
-// the whole-pixel point before centre; sets the sprite's pixels from it.
-TurnedSprite drawTurn(const GeImageData& data, Point centre, Point half, Turn turn) {
+// A box of whole pixels; right and bottom exclusive.
+struct PixelBox {
+  int64_t left, top, right, bottom;
+  int64_t width() const { return right - left; }
+  int64_t height() const { return bottom - top; }
+};
+
+// The turned ink's box, one pixel wider on each side for the bilinear fringe of its edges.
+PixelBox turnedInk(const GeImageData& data, Point centre, Point half, Turn turn) {
   constexpr double kFar = std::numeric_limits<double>::infinity();
   double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
   for (int corner = 0; corner < 4; ++corner) {
@@ -193,20 +203,35 @@ TurnedSprite drawTurn(const GeImageData& data, Point centre, Point half, Turn tu
     right = std::max(right, p.x);
     bottom = std::max(bottom, p.y);
   }
-  TurnedSprite sprite;
-  sprite.left = static_cast<int64_t>(std::floor(left)) - 1;
-  sprite.top = static_cast<int64_t>(std::floor(top)) - 1;
-  const auto width = static_cast<int>(static_cast<int64_t>(std::ceil(right)) + 1 - sprite.left);
-  const auto height = static_cast<int>(static_cast<int64_t>(std::ceil(bottom)) + 1 - sprite.top);
+  return {static_cast<int64_t>(std::floor(left)) - 1, static_cast<int64_t>(std::floor(top)) - 1,
+          static_cast<int64_t>(std::ceil(right)) + 1, static_cast<int64_t>(std::ceil(bottom)) + 1};
+}
+
+// Composites the image turned about centre into box of target (both in target's coordinates).
+void drawTurnInto(pixman_op_t op, const GeImageData& data, Point centre, Point half, Turn turn,
+                  pixman_image_t* target, const PixelBox& box) {
   pixman_transform fixed;
-  const Point inSprite{centre.x - static_cast<double>(sprite.left),
-                       centre.y - static_cast<double>(sprite.top)};
-  if (!data.turned || !screenToImage(inSprite, half, turn, fixed)) return sprite;
+  if (!data.turned || !screenToImage(centre, half, turn, fixed)) return;
+  pixman_image_set_transform(data.turned.get(), &fixed);
+  pixman_image_composite32(op, data.turned.get(), nullptr, target, static_cast<int32_t>(box.left),
+                           static_cast<int32_t>(box.top), 0, 0, static_cast<int32_t>(box.left),
+                           static_cast<int32_t>(box.top), static_cast<int32_t>(box.width()),
+                           static_cast<int32_t>(box.height()));
+}
+
+// The sprite of the turn about centre, a point within the first pixel: box gives its place.
+TurnedSprite drawTurn(const GeImageData& data, Point centre, Point half, Turn turn,
+                      const PixelBox& box) {
+  TurnedSprite sprite;
+  sprite.left = box.left;
+  sprite.top = box.top;
+  const auto width = static_cast<int>(box.width()), height = static_cast<int>(box.height());
   sprite.pixels.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0));
   if (!sprite.pixels) return sprite;
-  pixman_image_set_transform(data.turned.get(), &fixed);
-  pixman_image_composite32(PIXMAN_OP_SRC, data.turned.get(), nullptr, sprite.pixels.get(), 0, 0, 0,
-                           0, 0, 0, width, height);
+  const Point inSprite{centre.x - static_cast<double>(box.left),
+                       centre.y - static_cast<double>(box.top)};
+  drawTurnInto(PIXMAN_OP_SRC, data, inSprite, half, turn, sprite.pixels.get(),
+               {0, 0, width, height});
   return sprite;
 }
 
@@ -217,12 +242,13 @@ size_t pixelCount(const TurnedSprite& sprite) {
 }
 
 // The sprite for this angle: kept from an earlier draw, or drawn now and kept.
-const TurnedSprite& turnFor(GeImageData& data, float degrees, Point centre, Point half, Turn turn) {
+const TurnedSprite& turnFor(GeImageData& data, float degrees, Point centre, Point half, Turn turn,
+                            const PixelBox& box) {
   uint32_t key = 0;
   static_assert(sizeof key == sizeof degrees);
   std::memcpy(&key, &degrees, sizeof key);
   if (const auto found = data.turns.find(key); found != data.turns.end()) return found->second;
-  TurnedSprite sprite = drawTurn(data, centre, half, turn);
+  TurnedSprite sprite = drawTurn(data, centre, half, turn, box);
   const size_t pixels = pixelCount(sprite);
   if (data.turnsPixels + pixels > kTurnsPixelBudget) {
     data.turns.clear();
@@ -232,14 +258,27 @@ const TurnedSprite& turnFor(GeImageData& data, float degrees, Point centre, Poin
   return data.turns.emplace(key, std::move(sprite)).first->second;
 }
 
-// centre is the turn's centre on screen; the image turns about its own centre.
+// centre is the turn's centre on screen; the image turns about its own centre. A turn too large
+// to keep (a whole-screen picture) is drawn straight into the frame, only where it is on screen.
 void rotate(Point centre, const Image& image, float degrees, Turn turn) {
   GeImageData& data = *image.data;
   if (data.ink.left >= data.ink.right) return;  // nothing but clear pixels
   const Point whole{std::floor(centre.x), std::floor(centre.y)};
+  const Point local{centre.x - whole.x, centre.y - whole.y};
   const Point half{pixelWidth(image) / 2.0, pixelHeight(image) / 2.0};
-  const TurnedSprite& sprite =
-      turnFor(data, degrees, {centre.x - whole.x, centre.y - whole.y}, half, turn);
+  const PixelBox box = turnedInk(data, local, half, turn);
+  if (static_cast<double>(box.width()) * static_cast<double>(box.height()) >
+      static_cast<double>(kTurnsPixelBudget)) {
+    const PixelBox onScreen{
+        std::max<int64_t>(static_cast<int64_t>(whole.x) + box.left, 0),
+        std::max<int64_t>(static_cast<int64_t>(whole.y) + box.top, 0),
+        std::min<int64_t>(static_cast<int64_t>(whole.x) + box.right, rt::kScreenWidth),
+        std::min<int64_t>(static_cast<int64_t>(whole.y) + box.bottom, rt::kScreenHeight)};
+    if (onScreen.width() > 0 && onScreen.height() > 0)
+      drawTurnInto(PIXMAN_OP_OVER, data, centre, half, turn, kit().frame.target(), onScreen);
+    return;
+  }
+  const TurnedSprite& sprite = turnFor(data, degrees, local, half, turn, box);
   if (!sprite.pixels) return;
   Span across{static_cast<int64_t>(whole.x) + sprite.left, 0,
               pixman_image_get_width(sprite.pixels.get())};

@@ -110,6 +110,11 @@ Surface decodeFile(const char* path, std::string& problem) {
               std::to_string(size->height) + ", larger than 4096 x 4096";
     return nullptr;
   }
+  if (!holdsItsPixels(*format, *bytes, *size)) {
+    problem = "cut short: its header says " + std::to_string(size->width) + " x " +
+              std::to_string(size->height);
+    return nullptr;
+  }
   std::unique_ptr<SDL_RWops, RwDeleter> rw(
       SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
   Surface surface(rw ? decodeAs(*format, rw.get()) : nullptr);

@@ -97,7 +97,51 @@ std::optional<DeclaredSize> tgaSize(std::span<const uint8_t> bytes) {
   return DeclaredSize{le(bytes, kWidthAt, 2), le(bytes, kWidthAt + 2, 2)};
 }
 
+uint64_t bytesFor(uint64_t bits) {
+  return (bits + 7) / 8;
+}
+
+// The header, the image id and the colour map come before the pixels.
+bool tgaHoldsItsPixels(std::span<const uint8_t> bytes, uint64_t pixels) {
+  constexpr size_t kIdLengthAt = 0, kTypeAt = 2, kMapLengthAt = 5, kMapDepthAt = 7, kDepthAt = 16;
+  constexpr uint8_t kFirstRunLengthType = 9;
+  constexpr uint64_t kLongestRun = 128;
+  const uint64_t map = le(bytes, kMapLengthAt, 2) * bytesFor(bytes[kMapDepthAt]);
+  const uint64_t before = kTgaHeaderSize + bytes[kIdLengthAt] + map;
+  const uint64_t perPixel = bytesFor(bytes[kDepthAt]);
+  // A run-length packet is a count byte and one pixel for up to 128 pixels.
+  const uint64_t least = bytes[kTypeAt] >= kFirstRunLengthType
+                             ? (pixels + kLongestRun - 1) / kLongestRun * (1 + perPixel)
+                             : pixels * perPixel;
+  return bytes.size() >= before + least;
+}
+
+bool bmpHoldsItsPixels(std::span<const uint8_t> bytes, const DeclaredSize& size) {
+  constexpr size_t kDataAt = 10, kInfoSizeAt = 14, kDepthAt = 28, kCompressionAt = 30;
+  constexpr uint32_t kInfoHeaderSize = 40, kUncompressed = 0;
+  if (bytes.size() < kCompressionAt + 4 || le(bytes, kInfoSizeAt, 4) < kInfoHeaderSize ||
+      le(bytes, kCompressionAt, 4) != kUncompressed) {
+    return true;  // the old header, or compressed rows: the decoder tells
+  }
+  const uint64_t row = (le(bytes, kDepthAt, 2) * static_cast<uint64_t>(size.width) + 31) / 32 * 4;
+  return bytes.size() >= le(bytes, kDataAt, 4) + row * static_cast<uint64_t>(size.height);
+}
+
 }  // namespace
+
+bool holdsItsPixels(ImageFormat format, std::span<const uint8_t> bytes, const DeclaredSize& size) {
+  const auto pixels = static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
+  switch (format) {
+    case ImageFormat::Tga:
+      return tgaHoldsItsPixels(bytes, pixels);
+    case ImageFormat::Bmp:
+      return bmpHoldsItsPixels(bytes, size);
+    case ImageFormat::Png:
+    case ImageFormat::Jpeg:
+      return true;
+  }
+  return true;
+}
 
 std::optional<ImageFormat> formatOf(std::span<const uint8_t> bytes) {
   if (startsWith(bytes, kPngSignature)) return ImageFormat::Png;

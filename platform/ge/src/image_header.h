@@ -23,4 +23,9 @@ std::optional<ImageFormat> formatOf(std::span<const uint8_t> bytes);
 // JPEG, no frame header comes before the image data.
 std::optional<DeclaredSize> declaredSize(ImageFormat format, std::span<const uint8_t> bytes);
 
+// False when the file is too short to hold the pixels its header declares, where that can be told
+// without decoding (uncompressed and run-length TGA, uncompressed BMP). A decoder given such a
+// file sets aside the whole size and makes up what is missing.
+bool holdsItsPixels(ImageFormat format, std::span<const uint8_t> bytes, const DeclaredSize& size);
+
 }  // namespace ge

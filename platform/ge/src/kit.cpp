@@ -42,12 +42,18 @@ Frame::Frame() {
 }
 
 void Frame::swap() {
+  catchUp();
   rt::current().present(buffers_[back_].data());
-  const int shown = back_;
   back_ = 1 - back_;
   // Drawing goes on over the frame just shown, as a player expects of screens that only add to
   // it (a fade over the last picture) rather than over the one shown two swaps ago.
-  std::memcpy(buffers_[back_].data(), buffers_[shown].data(), kFramePixels * sizeof(uint32_t));
+  owesCopy_ = true;
+}
+
+void Frame::catchUp() {
+  if (!owesCopy_) return;
+  owesCopy_ = false;
+  std::memcpy(buffers_[back_].data(), buffers_[1 - back_].data(), kFramePixels * sizeof(uint32_t));
 }
 
 Kit& kit() {
@@ -126,7 +132,7 @@ void geClearScreen() {
   if (ge::tracing()) ge::TraceRecord("clear").color("color", kit.clearColor).send();
   const pixman_color_t color = ge::toPixmanColor(kit.clearColor);
   const pixman_rectangle16_t whole{0, 0, rt::kScreenWidth, rt::kScreenHeight};
-  pixman_image_fill_rectangles(PIXMAN_OP_SRC, kit.frame.target(), &color, 1, &whole);
+  pixman_image_fill_rectangles(PIXMAN_OP_SRC, kit.frame.wholeTarget(), &color, 1, &whole);
 }
 
 void geSwapBuffers() {

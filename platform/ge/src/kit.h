@@ -31,15 +31,33 @@ using FreeTypeLibrary = std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter>;
 class Frame {
  public:
   Frame();
-  pixman_image_t* target() const { return images_[back_].get(); }
-  const uint32_t* pixels() const { return buffers_[back_].data(); }
+  // The frame being drawn, holding what was shown before the last swap until a draw covers it.
+  pixman_image_t* target() {
+    catchUp();
+    return images_[back_].get();
+  }
+  // The same, for a draw that sets every pixel: the copy of the shown frame is skipped.
+  pixman_image_t* wholeTarget() {
+    owesCopy_ = false;
+    return images_[back_].get();
+  }
+  const uint32_t* pixels() {
+    catchUp();
+    return buffers_[back_].data();
+  }
   // Presents the frame drawn so far and continues drawing on a copy of it.
   void swap();
 
  private:
+  // Copies the shown frame into the one being drawn, once a swap owes it.
+  void catchUp();
+
   std::array<std::vector<uint32_t>, 2> buffers_;
   std::array<PixmanImage, 2> images_;
   int back_ = 0;
+  // The copy is made when first needed: most frames start with a full-screen background or a
+  // clear, which would overwrite it at once.
+  bool owesCopy_ = false;
 };
 
 }  // namespace ge
