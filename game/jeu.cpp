@@ -18,7 +18,6 @@ constexpr float kAimLimit = 75.0f;
 constexpr int kStickUp = 56;
 constexpr int kStickDown = 200;
 
-constexpr int kShotChannel = 17;
 // Frames a held trigger waits between two shots, by fire mode.
 constexpr int kAutomaticCadence = 5;
 constexpr int kSpreadCadence = 3;

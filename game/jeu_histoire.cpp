@@ -25,7 +25,6 @@ constexpr int kEnded = 1;
 // The difficulty menu stands on the last level's background.
 constexpr int kDifficultyBackground = kLevelCount - 1;
 
-constexpr int kMusicChannel = 1;
 // Each free zombie entry spawns with a chance of 1 in 4000 a frame.
 constexpr int kSpawnModulus = 4000;
 constexpr int kLabelY = 5;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kLogPath = "log.txt";
 constexpr int kZombieSlots = 10;
 constexpr int kSpawnModulus = 300;
 constexpr int kLevelError = -1;

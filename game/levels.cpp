@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kLogPath = "log.txt";
 constexpr const char* kProgressPath = "Niveaux/level.txt";
 // The level taken when nothing was saved yet: the start of the story.
 constexpr int kFirstLevel = 1;

@@ -42,8 +42,6 @@ constexpr uint32_t kWhite = 0xffffffff;
 
 constexpr const char* kFontPath = "flash0:/font/ltn8.pgf";
 
-constexpr int kMusicChannel = 1;
-constexpr int kShotChannel = 17;
 constexpr const char* kMusicPath = "Sounds/music.mp3";
 constexpr const char* kShotPath = "Sounds/tir.wav";
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kLogPath = "log.txt";
 constexpr const char* kScoresFolder = "Survival";
 constexpr const char* kScoresPath = "Survival/Scores.txt";
 constexpr const char* kPrompt = "New Highscore! Enter your name:";

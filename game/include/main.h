@@ -5,6 +5,9 @@
 #include <ge.h>
 
 inline constexpr int kLevelCount = 10;
+// The audio channels the entry loads: the looping music and the shot sound.
+inline constexpr int kMusicChannel = 1;
+inline constexpr int kShotChannel = 17;
 
 extern Image* Back[kLevelCount];   // level backgrounds, slot k for level k + 1
 extern Image* Cache[kLevelCount];  // level foreground masks, slot k for level k + 1

@@ -21,6 +21,9 @@ inline constexpr int kSystemFontSize = 13;
 // screens show their "O: Back" hint.
 void printBottomRight(IntraFont* font, const char* text, uint32_t color);
 
+// The game's append-only log, where every failure on a data file is noted.
+inline constexpr const char* kLogPath = "log.txt";
+
 // Appends message and a line feed to the file at path; drops the message when it cannot open it.
 void DoLog(const char* message, const char* path);
 
