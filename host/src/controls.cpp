@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -75,7 +74,6 @@ constexpr ReservedKey kReservedKeys[] = {{SDLK_F11, "full screen"}, {SDLK_F12, "
 
 constexpr size_t kMaxFileBytes = 64 * 1024;
 constexpr size_t kMaxReported = 10;
-constexpr size_t kMaxQuotedName = 40;
 
 constexpr const char* kHeader =
     "# Rotfall controls: the keys and gamepad buttons that press each button of the pad.\n"
@@ -109,23 +107,6 @@ std::string upper(std::string_view text) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-// A name from the file, as a message shows it: quoted, unprintable bytes escaped, cut short.
-std::string quoted(std::string_view name) {
-  std::string out = "\"";
-  for (size_t i = 0; i < name.size() && i < kMaxQuotedName; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    }
-  }
-  if (name.size() > kMaxQuotedName) out += "...";
-  return out + "\"";
 }
 
 std::vector<std::string_view> splitNames(std::string_view list) {
@@ -215,7 +196,7 @@ void Parser::parseSection(std::string_view line) {
     section_ = Section::kGamepad;
   } else {
     section_ = Section::kUnknown;
-    problems_.push_back({lineNumber_, "unknown section " + quoted(line) +
+    problems_.push_back({lineNumber_, "unknown section " + quotedWord(line) +
                                           " (there are [keyboard] and [gamepad]); its lines are "
                                           "skipped"});
   }
@@ -224,10 +205,11 @@ void Parser::parseSection(std::string_view line) {
 std::string Parser::parseBinding(std::string_view line) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos)
-    return "expected BUTTON = names, not " + quoted(line) + "; it is skipped";
+    return "expected BUTTON = names, not " + quotedWord(line) + "; it is skipped";
   const std::string buttonName = upper(trim(line.substr(0, equals)));
   const std::optional<uint32_t> button = padButtonBit(buttonName);
-  if (!button) return "unknown button " + quoted(trim(line.substr(0, equals))) + "; it is skipped";
+  if (!button)
+    return "unknown button " + quotedWord(trim(line.substr(0, equals))) + "; it is skipped";
   const std::string keeps = "; " + buttonName + " keeps its defaults";
   SectionLines& taken = lines();
   if (const auto earlier = taken.lineOf.find(*button); earlier != taken.lineOf.end())
@@ -258,7 +240,7 @@ std::optional<Input> Parser::inputNamed(std::string_view name, std::string& comp
   if (section_ == Section::kKeyboard) {
     const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
     if (key == SDLK_UNKNOWN) {
-      complaint = "unknown key " + quoted(name);
+      complaint = "unknown key " + quotedWord(name);
       return std::nullopt;
     }
     for (const ReservedKey& reserved : kReservedKeys) {
@@ -271,7 +253,7 @@ std::optional<Input> Parser::inputNamed(std::string_view name, std::string& comp
   }
   const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(text.c_str());
   if (button == SDL_CONTROLLER_BUTTON_INVALID) {
-    complaint = "unknown gamepad button " + quoted(name);
+    complaint = "unknown gamepad button " + quotedWord(name);
     return std::nullopt;
   }
   return button;

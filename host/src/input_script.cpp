@@ -32,26 +32,6 @@ constexpr std::array<ButtonName, 12> kButtons{{
 
 constexpr uint8_t kStickCentre = 128;
 
-// A token from the script for an error line: quoted, with quotes, backslashes and unprintable
-// bytes escaped so that nothing reaches the terminal as a control code, and cut short.
-std::string quoted(std::string_view token) {
-  constexpr size_t kShown = 80;
-  std::string shown;
-  for (const char c : token) {
-    const auto byte = static_cast<unsigned char>(c);
-    std::string piece(1, c);
-    if (c == '"' || c == '\\') {
-      piece.insert(0, 1, '\\');
-    } else if (byte < 0x20 || byte >= 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      piece = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-    }
-    if (shown.size() + piece.size() > kShown) return '"' + shown + "\"...";
-    shown += piece;
-  }
-  return '"' + shown + '"';
-}
-
 std::optional<uint32_t> buttonBit(std::string_view name) {
   for (const auto& b : kButtons)
     if (b.name == name) return b.bit;
@@ -93,7 +73,7 @@ std::string parseAxis(std::string_view token, std::optional<uint8_t>& axis) {
   const auto value = parseDecimal<unsigned>(token.substr(3));
   if (!value || *value > 255)
     return std::string(name) + " must be a whole number from 0 to 255, not " +
-           quoted(token.substr(3));
+           quotedWord(token.substr(3));
   axis = static_cast<uint8_t>(*value);
   return {};
 }
@@ -101,7 +81,7 @@ std::string parseAxis(std::string_view token, std::optional<uint8_t>& axis) {
 // Parses one non-blank line; returns the complaint, empty when it went well.
 std::string parseLine(const std::vector<std::string_view>& words, PadChange& change) {
   const auto tick = parseDecimal<uint64_t>(words[0]);
-  if (!tick) return "a line must start with a tick number, not " + quoted(words[0]);
+  if (!tick) return "a line must start with a tick number, not " + quotedWord(words[0]);
   change.tick = *tick;
   std::optional<uint8_t> lx, ly;
   for (size_t i = 1; i < words.size(); ++i) {
@@ -114,7 +94,7 @@ std::string parseLine(const std::vector<std::string_view>& words, PadChange& cha
     } else if (const auto bit = buttonBit(word)) {
       change.pad.buttons |= *bit;
     } else {
-      complaint = "unknown button " + quoted(word);
+      complaint = "unknown button " + quotedWord(word);
     }
     if (!complaint.empty()) return complaint;
   }
@@ -172,7 +152,7 @@ std::string parseTextLine(std::string_view line, TypedText& typed) {
   const size_t quote = line.find('"');
   const auto head = tokens(line.substr(0, quote));
   const auto tick = parseDecimal<uint64_t>(head[0]);
-  if (!tick) return "a line must start with a tick number, not " + quoted(head[0]);
+  if (!tick) return "a line must start with a tick number, not " + quotedWord(head[0]);
   typed.tick = *tick;
   if (head.size() != 2 || quote == std::string_view::npos)
     return "a text line is TICK text \"...\", with the text in double quotes";
@@ -188,6 +168,24 @@ std::string notAfter(uint64_t tick, uint64_t previous, const char* relation) {
 }
 
 }  // namespace
+
+std::string quotedWord(std::string_view token) {
+  constexpr size_t kShown = 80;
+  std::string shown;
+  for (const char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    std::string piece(1, c);
+    if (c == '"' || c == '\\') {
+      piece.insert(0, 1, '\\');
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      piece = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+    }
+    if (shown.size() + piece.size() > kShown) return '"' + shown + "\"...";
+    shown += piece;
+  }
+  return '"' + shown + '"';
+}
 
 std::optional<uint32_t> padButtonBit(std::string_view name) {
   return buttonBit(name);

@@ -43,6 +43,11 @@ struct ScriptError {
   std::string what;
 };
 
+// A word from a file the player wrote, for an error line: in double quotes, with quotes,
+// backslashes and unprintable bytes escaped so that nothing reaches the terminal as a control
+// code, and cut short.
+std::string quotedWord(std::string_view word);
+
 // The pad's buttons by the names scripts use (SELECT START UP ... SQUARE), and back.
 std::optional<uint32_t> padButtonBit(std::string_view name);
 std::string_view padButtonName(uint32_t bit);

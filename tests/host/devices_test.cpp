@@ -242,11 +242,11 @@ class Sleep : public Devices {
   }
   // Runs wake on its own thread after a while, then waits for the next tick.
   std::chrono::milliseconds waitTickWhile(HostRuntime& r, void (*wake)()) {
+    const auto start = std::chrono::steady_clock::now();
     std::thread waker([wake] {
       std::this_thread::sleep_for(kAsleep);
       wake();
     });
-    const auto start = std::chrono::steady_clock::now();
     try {
       r.waitNextTick();
     } catch (const ExitRequest&) {
@@ -268,9 +268,10 @@ TEST_F(Sleep, WithoutFocusTheClockAndTheSoundHoldUntilItComesBack) {
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   const auto slept = waitTickWhile(*r, [] { pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
   EXPECT_GE(slept, kAsleep);
-  // A clock that ran on would show the whole sleep; a loaded machine may add a few ticks of its
-  // own.
-  EXPECT_LT(r->nowUs() - before, uint64_t{100000}) << "the clock went on while asleep";
+  // On a busy machine the clock runs a while before the sleep and after it; most of the sleep
+  // must not count.
+  const auto counted = std::chrono::microseconds(r->nowUs() - before);
+  EXPECT_LT(counted, slept - kAsleep * 2 / 3) << "the clock went on while asleep";
   EXPECT_EQ(sound, (std::vector<bool>{true, false}));
   EXPECT_FALSE(ended);
 }

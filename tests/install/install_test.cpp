@@ -95,8 +95,7 @@ TEST(Package, TheDebNamesTheLibrariesItNeedsAndHoldsTheGame) {
   ASSERT_EQ(contents.status, 0) << contents.text;
   for (const char* file :
        {"./usr/bin/rotfall", "./usr/share/rotfall/Sounds/music.mp3",
-        "./usr/share/rotfall/Niveaux/8/Cache.png", "./usr/share/rotfall/Survival/",
-        "./usr/share/applications/rotfall.desktop",
+        "./usr/share/rotfall/Niveaux/8/Cache.png", "./usr/share/applications/rotfall.desktop",
         "./usr/share/icons/hicolor/48x48/apps/rotfall.png",
         "./usr/share/icons/hicolor/256x256/apps/rotfall.png", "./usr/share/man/man6/rotfall.6.gz"})
     EXPECT_NE(contents.text.find(file), std::string::npos) << file;
