@@ -39,19 +39,31 @@ class Recorder:
         return tick + 2 * PRESS
 
     def find(self, screen, after, horizon=None):
+        """Plays the script so far and returns the first tick at or after `after` that shows
+        `screen`, or None by the horizon. The trace comes down a pipe and the run ends as soon as
+        the screen shows."""
         # Every run starts from the same saves: none.
         data = os.path.join(self.work, "data")
         shutil.rmtree(data, ignore_errors=True)
         shutil.copytree(self.data, data)
         script = os.path.join(self.work, "script.txt")
-        trace_path = os.path.join(self.work, "trace.jsonl")
         with open(script, "w") as out:
             out.write("\n".join(self.lines) + "\n")
-        subprocess.run(
-            [self.game, "--headless", "--data-dir", data, "--seed", str(SEED), "--input",
-             script, "--ticks", str(min(TICKS, horizon or after + LOOKAHEAD)), "--trace", trace_path],
-            check=True)
-        return trace.first_screen(trace_path, screen, after)
+        read_end, write_end = os.pipe()
+        game = subprocess.Popen(
+            [self.game, "--headless", "--data-dir", data, "--seed", str(SEED), "--input", script,
+             "--ticks", str(min(TICKS, horizon or after + LOOKAHEAD)), "--trace",
+             f"/dev/fd/{write_end}"], pass_fds=(write_end,))
+        os.close(write_end)
+        found = None
+        with os.fdopen(read_end, encoding="utf-8") as lines:
+            for tick, texts in trace.frames_of(lines):
+                if tick >= after and trace.screen_of(texts) == screen:
+                    found = tick
+                    game.kill()
+                    break
+        game.wait()
+        return found
 
     def fire_until(self, start):
         """The Machinegun held from start until the defeat screen; returns that screen's tick."""
