@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "input_script.h"
 
 namespace host {
 namespace {
@@ -73,13 +74,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       }
       const std::string_view value = argv[++i];
       if (!option.set(value)) {
-        error = std::string(arg) + " needs " + std::string(option.expects) + ", not \"" +
-                std::string(value) + "\"";
+        error = std::string(arg) + " needs " + std::string(option.expects) + ", not " +
+                quotedWord(value);
         return std::nullopt;
       }
     }
     if (!known) {
-      error = "unknown option \"" + std::string(arg) + "\" (try --help)";
+      error = "unknown option " + quotedWord(arg) + " (try --help)";
       return std::nullopt;
     }
   }

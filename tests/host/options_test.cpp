@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,18 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
       {"--input"},
       {"--data-dir", ""},
       {"--headless", "--trace"},
+      // The player's words come back quoted, escaped and cut: no control code reaches the terminal.
+      {"--bogus\x1b]0;owned\x07"},
+      {"--ticks", std::string(100000, '9') + "\x1b[2J"},
   };
   for (const auto& args : cases) {
     std::string error;
     EXPECT_FALSE(parse(args, error)) << args.front();
     EXPECT_FALSE(error.empty()) << args.front();
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 200u);
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](unsigned char c) { return c < 0x20; }))
+        << error;
   }
 }
 
