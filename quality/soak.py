@@ -21,9 +21,6 @@ import trace  # noqa: E402
 import wander  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "data")
-# Reached only by winning a Story level (35 kills and more in one fight), which a random wander
-# seldom does: reported, not required.
-BY_LUCK = {"quick-time event"}
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 
 
@@ -82,7 +79,7 @@ def main():
     print(f"soak: {args.ticks} ticks, seed {args.seed}; screens reached:")
     for screen in trace.SCREENS:
         print(f"  {screen:<16} {visits[screen]:>5}")
-        if visits[screen] == 0 and screen not in BY_LUCK:
+        if visits[screen] == 0:
             problems.append(f"the wander never reached the {screen}")
     for problem in problems:
         print(f"soak: FAILED: {problem}")

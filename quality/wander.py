@@ -2,6 +2,9 @@
 """Writes a seeded random input script that wanders through the whole game: menus, fights,
 defeat screens, the name keyboard, the score board, the credits and the pause menus.
 
+Random play seldom wins a Story level, so the script opens with a played one: a new Story game
+won with the Uzi, whose quick-time event follows; the wander takes over from wherever that leaves.
+
     quality/wander.py --seed 7 --ticks 216000 > wander.txt
 
 The script never chooses "Exit Game", the main menu's sixth and last entry, so the run lasts all
@@ -14,6 +17,15 @@ import random
 PRESS = 4  # ticks held, then as many released: menus read the pad every other tick
 RESET_UPS = 6
 MAX_DOWNS = 4  # "Credits"; one more would reach "Exit Game"
+
+# The played Story level: the main menu is up by this tick of a fresh run.
+MENU_UP = 1000
+UZI_MAGAZINE = 25
+UZI_CADENCE = 5  # frames from one shot to the next while the trigger is held
+UZI_RELOAD = 71  # frames on "Trouble"
+STICK_DOWN = "ly=255"
+AIM_DOWN = 15  # degrees below level: the shots cross the whole road the zombies walk
+CAMPAIGN_TICKS = 9000  # the level is won by tick 6,800 with every seed tried
 BUTTONS = ["TRIANGLE", "CIRCLE", "SQUARE", "START", "SELECT", "LTRIGGER", "RTRIGGER", "LEFT",
            "RIGHT"]
 # Printable ASCII and the script's escapes; names are typed on the keyboard as well as pressed.
@@ -55,6 +67,26 @@ class Wander:
             self.tick += 2 * PRESS
         self.downs = 0
         self.held = set()
+
+    def story_campaign(self):
+        """From a fresh start: "New Story", "Trouble", the Uzi aimed at the road, and bursts of
+        whole magazines. Each shot's recoil is taken back by one frame of the stick held down; the
+        stick, unlike DOWN, moves no menu, so wherever the game stands no burst reaches
+        "Exit Game"."""
+        self.hold((), MENU_UP)
+        self.press("DOWN")
+        self.press("CROSS")
+        self.hold((), 120)
+        self.press("CROSS")
+        self.hold((), 40)
+        self.press("TRIANGLE")
+        self.hold((), AIM_DOWN, STICK_DOWN)
+        burst = UZI_MAGAZINE * UZI_CADENCE + UZI_CADENCE
+        while self.tick < CAMPAIGN_TICKS:
+            for frame in range(burst):
+                self.hold(["CROSS"], 1, STICK_DOWN if frame % UZI_CADENCE == 0 else "")
+            # The reload, with room to spare: the next burst starts on a full magazine.
+            self.hold((), UZI_RELOAD + 2 * UZI_CADENCE)
 
     # The blocks the wander is made of.
 
@@ -104,6 +136,7 @@ class Wander:
     def run(self):
         blocks = [self.choose, self.fight, self.back, self.keyboard, self.other, self.idle]
         weights = [8, 4, 4, 3, 2, 1]
+        self.story_campaign()
         while self.tick < self.ticks:
             self.random.choices(blocks, weights)[0]()
         return self.lines
