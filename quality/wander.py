@@ -2,8 +2,9 @@
 """Writes a seeded random input script that wanders through the whole game: menus, fights,
 defeat screens, the name keyboard, the score board, the credits and the pause menus.
 
-Random play seldom wins a Story level, so the script opens with a played one: a new Story game
-won with the Uzi, whose quick-time event follows; the wander takes over from wherever that leaves.
+Random play seldom wins a Story level or picks the score board, so the script opens with both: a
+look at the board, then a new Story game won with the Uzi, whose quick-time event follows. The
+wander takes over from wherever that leaves.
 
     quality/wander.py --seed 7 --ticks 216000 > wander.txt
 
@@ -18,14 +19,17 @@ PRESS = 4  # ticks held, then as many released: menus read the pad every other t
 RESET_UPS = 6
 MAX_DOWNS = 4  # "Credits"; one more would reach "Exit Game"
 
-# The played Story level: the main menu is up by this tick of a fresh run.
+# The opening: the main menu is up by this tick of a fresh run, and again this long after the
+# score board is left.
 MENU_UP = 1000
+MENU_AGAIN = 100
+SCORE_BOARD_DOWNS = 3
 UZI_MAGAZINE = 25
 UZI_CADENCE = 5  # frames from one shot to the next while the trigger is held
 UZI_RELOAD = 71  # frames on "Trouble"
 STICK_DOWN = "ly=255"
 AIM_DOWN = 15  # degrees below level: the shots cross the whole road the zombies walk
-CAMPAIGN_TICKS = 9000  # the level is won by tick 6,800 with every seed tried
+CAMPAIGN_TICKS = 9200  # the level is won by tick 7,000 with every seed tried
 BUTTONS = ["TRIANGLE", "CIRCLE", "SQUARE", "START", "SELECT", "LTRIGGER", "RTRIGGER", "LEFT",
            "RIGHT"]
 # Printable ASCII and the script's escapes; names are typed on the keyboard as well as pressed.
@@ -68,12 +72,22 @@ class Wander:
         self.downs = 0
         self.held = set()
 
+    def score_board(self):
+        """From a fresh start: the score board, and back."""
+        self.hold((), MENU_UP)
+        for _ in range(SCORE_BOARD_DOWNS):
+            self.press("DOWN")
+        self.press("CROSS")
+        self.hold((), MENU_AGAIN)
+        self.back()
+        self.hold((), MENU_AGAIN)
+        self.downs = 0  # a new main menu stands on its first entry
+
     def story_campaign(self):
-        """From a fresh start: "New Story", "Trouble", the Uzi aimed at the road, and bursts of
+        """From the main menu on its first entry: "New Story", "Trouble", the Uzi aimed at the road, and bursts of
         whole magazines. Each shot's recoil is taken back by one frame of the stick held down; the
         stick, unlike DOWN, moves no menu, so wherever the game stands no burst reaches
         "Exit Game"."""
-        self.hold((), MENU_UP)
         self.press("DOWN")
         self.press("CROSS")
         self.hold((), 120)
@@ -136,6 +150,7 @@ class Wander:
     def run(self):
         blocks = [self.choose, self.fight, self.back, self.keyboard, self.other, self.idle]
         weights = [8, 4, 4, 3, 2, 1]
+        self.score_board()
         self.story_campaign()
         while self.tick < self.ticks:
             self.random.choices(blocks, weights)[0]()
