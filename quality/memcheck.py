@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Two virtual minutes of the game under valgrind's memcheck, driven by a seeded wander: passes
-with no memory error and no definite leak. Nothing is suppressed: the system libraries the game
-uses (SDL, FreeType, mpg123 ...) report nothing in a headless run.
+"""Two virtual minutes of the game under valgrind's memcheck, driven by a seeded wander (without
+its opening, which would fill them with one Story level): passes with no memory error and no
+definite leak. Nothing is suppressed: the system libraries the game uses (SDL, FreeType,
+mpg123 ...) report nothing in a headless run.
 
     quality/memcheck.py build/release/host/rotfall
 """
@@ -32,7 +33,7 @@ def main():
         shutil.copytree(DATA, data)
         script = os.path.join(work, "wander.txt")
         with open(script, "w") as out:
-            out.write("\n".join(wander.Wander(args.seed, TICKS).run()) + "\n")
+            out.write("\n".join(wander.Wander(args.seed, TICKS, opening=False).run()) + "\n")
         status = subprocess.run(
             ["valgrind", "--tool=memcheck", "--quiet", "--leak-check=full",
              "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",

@@ -38,7 +38,8 @@ NAME_CHARS = [chr(c) for c in range(ord(" "), ord("~") + 1) if chr(c) not in '"\
 
 
 class Wander:
-    def __init__(self, seed, ticks):
+    def __init__(self, seed, ticks, opening=True):
+        self.opening = opening
         self.random = random.Random(seed)
         self.ticks = ticks
         self.tick = 0
@@ -96,7 +97,7 @@ class Wander:
         self.press("TRIANGLE")
         self.hold((), AIM_DOWN, STICK_DOWN)
         burst = UZI_MAGAZINE * UZI_CADENCE + UZI_CADENCE
-        while self.tick < CAMPAIGN_TICKS:
+        while self.tick < min(CAMPAIGN_TICKS, self.ticks):
             for frame in range(burst):
                 self.hold(["CROSS"], 1, STICK_DOWN if frame % UZI_CADENCE == 0 else "")
             # The reload, with room to spare: the next burst starts on a full magazine.
@@ -150,8 +151,9 @@ class Wander:
     def run(self):
         blocks = [self.choose, self.fight, self.back, self.keyboard, self.other, self.idle]
         weights = [8, 4, 4, 3, 2, 1]
-        self.score_board()
-        self.story_campaign()
+        if self.opening:
+            self.score_board()
+            self.story_campaign()
         while self.tick < self.ticks:
             self.random.choices(blocks, weights)[0]()
         return self.lines
