@@ -24,6 +24,8 @@ MAX_DOWNS = 4  # "Credits"; one more would reach "Exit Game"
 MENU_UP = 1000
 MENU_AGAIN = 100
 SCORE_BOARD_DOWNS = 3
+DIFFICULTY_MENU_UP = 120  # ticks after "New Story" is chosen
+LEVEL_UP = 40  # ticks after "Trouble" is chosen
 UZI_MAGAZINE = 25
 UZI_CADENCE = 5  # frames from one shot to the next while the trigger is held
 UZI_RELOAD = 71  # frames on "Trouble"
@@ -85,15 +87,15 @@ class Wander:
         self.downs = 0  # a new main menu stands on its first entry
 
     def story_campaign(self):
-        """From the main menu on its first entry: "New Story", "Trouble", the Uzi aimed at the road, and bursts of
-        whole magazines. Each shot's recoil is taken back by one frame of the stick held down; the
-        stick, unlike DOWN, moves no menu, so wherever the game stands no burst reaches
-        "Exit Game"."""
+        """From the main menu on its first entry: "New Story", "Trouble", the Uzi aimed at the
+        road, and bursts of whole magazines. Each shot's recoil is taken back by one frame of the
+        stick held down; the stick, unlike DOWN, moves no menu, so wherever the game stands no
+        burst reaches "Exit Game"."""
         self.press("DOWN")
         self.press("CROSS")
-        self.hold((), 120)
+        self.hold((), DIFFICULTY_MENU_UP)
         self.press("CROSS")
-        self.hold((), 40)
+        self.hold((), LEVEL_UP)
         self.press("TRIANGLE")
         self.hold((), AIM_DOWN, STICK_DOWN)
         burst = UZI_MAGAZINE * UZI_CADENCE + UZI_CADENCE
