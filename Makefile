@@ -33,9 +33,9 @@ asan: deps
 	@cmake --build build/asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# Every benchmark runs, so every figure is printed; a missed goal fails the target at the end.
+# Every benchmark runs, then one table of every figure; a missed goal fails the target at the end.
 bench: release
-	@missed=0; for b in build/release/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || missed=1; done; exit $$missed
+	@scripts/bench
 
 # An hour of virtual time (SOAK_TICKS) wandering through every screen under ASan and UBSan.
 SOAK_TICKS ?= 216000

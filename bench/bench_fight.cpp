@@ -11,6 +11,7 @@
 #include "jeu.h"
 #include "main.h"
 #include "runtime.h"
+#include "summary.h"
 
 namespace {
 
@@ -119,5 +120,8 @@ int main(int argc, char** argv) {
       game.cpuUs, kFrameGoalUs, bare.cpuUs, ratio, kRatioGoal, ok ? "met" : "MISSED");
   std::printf("  (wall clock: Survival frame %.1f us, bare composition %.1f us)\n", game.realUs,
               bare.realUs);
+  bench::addRow("busiest Survival frame / bare fight frame",
+                bench::format("%.1f / %.1f us = %.2f", game.cpuUs, bare.cpuUs, ratio),
+                bench::format("<= %.0f us, <= %.1f", kFrameGoalUs, kRatioGoal), ok);
   return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 
 #include "child_run.h"
 #include "machine_load.h"
+#include "summary.h"
 
 namespace {
 
@@ -94,5 +95,12 @@ int main() {
   std::printf("peak resident memory of that game: median %.1f MB of %d (goal <= %.0f MB): %s\n",
               memory, kRuns, kMemoryGoalMb, memoryOk ? "met" : "MISSED");
   if (!allEnded) std::printf("a run did not end with status 0\n");
+  bench::addRow("Survival script: frames with the Machinegun", bench::format("%.0f%%", share * 100),
+                bench::format(">= %.0f%%", kMachinegunShareGoal * 100), scriptOk);
+  bench::addRow("10-minute Survival game, frames/s",
+                bench::format("%.0f (wall %.0f)", fps, wallFps),
+                bench::format(">= %.0f", kFramesGoal), fpsOk && allEnded);
+  bench::addRow("peak memory, that game", bench::format("%.1f MB", memory),
+                bench::format("<= %.0f MB", kMemoryGoalMb), memoryOk);
   return scriptOk && fpsOk && memoryOk && allEnded ? 0 : 1;
 }

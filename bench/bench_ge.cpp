@@ -12,6 +12,7 @@
 
 #include "fight_scene.h"
 #include "ge.h"
+#include "summary.h"
 
 namespace {
 
@@ -175,5 +176,10 @@ int main(int argc, char** argv) {
   std::printf("  (wall clock: kit %.1f us, SDL %.1f us)\n", kit.realUs, sdl.realUs);
   std::printf("30-character print at size 13, after the first: %.2f us (goal <= %.0f us): %s\n",
               print.cpuUs, kPrintGoalUs, printOk ? "met" : "MISSED");
+  bench::addRow("worst fight frame, kit / SDL2 software renderer",
+                bench::format("%.1f / %.1f us = %.2f", kit.cpuUs, sdl.cpuUs, kit.cpuUs / sdl.cpuUs),
+                bench::format("<= %.0f us, <= %.1f", kFrameGoalUs, kRatioGoal), frameOk);
+  bench::addRow("30-character print", bench::format("%.2f us", print.cpuUs),
+                bench::format("<= %.0f us", kPrintGoalUs), printOk);
   return frameOk && printOk ? 0 : 1;
 }

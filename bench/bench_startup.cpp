@@ -14,6 +14,7 @@
 
 #include "child_run.h"
 #include "machine_load.h"
+#include "summary.h"
 
 namespace {
 
@@ -91,5 +92,9 @@ int main() {
       "median %.1f MB of %d (goal <= %.0f MB): %s\n",
       kIdleTicks, memory, kRuns, kMemoryGoalMb, memoryOk ? "met" : "MISSED");
   if (!allEnded) std::printf("a run did not end with status 0\n");
+  bench::addRow("start-up to the first menu frame", bench::format("%.1f ms (wall %.1f)", cpu, wall),
+                bench::format("<= %.0f ms", kStartGoalMs), startOk && allEnded);
+  bench::addRow("peak memory, headless run", bench::format("%.1f MB", memory),
+                bench::format("<= %.0f MB", kMemoryGoalMb), memoryOk);
   return startOk && memoryOk && allEnded ? 0 : 1;
 }

@@ -146,7 +146,14 @@ void registerBenchmark(const char* name, void (*fn)(benchmark::State&)) {
 }
 
 std::map<std::string, MedianReporter::Medians> runBenchmarks(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the benchmarks take turns in random order, so a burst of load on the shared
+  // machine slows both sides of a ratio alike. Flags given on the command line come after and win.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
