@@ -73,7 +73,7 @@ void applyDifficulty(Weapon* weapons, double factor) {
 }
 
 int ChangeWeapon(int index) {
-  return index <= 2 ? index + 1 : 0;
+  return index < kWeaponCount - 1 ? index + 1 : 0;
 }
 
 void printMagazine(int x, int y, int magazineSize, int roundsFired, Image* sheet,

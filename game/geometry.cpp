@@ -3,8 +3,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr float kScreenWidth = 480;
-constexpr float kScreenHeight = 272;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "geometry.h"
 #include "main.h"
 #include "menu.h"
+#include "pad.h"
 
 namespace {
 
@@ -71,14 +72,6 @@ constexpr int kWeaponNameY = 235;
 constexpr uint32_t kWeaponNameColor = 0xff0080ff;
 
 enum Layout { kStraightLayout = 1, kRisingLayout = 2, kMixedLayout = 3 };
-
-bool held(const SceCtrlData& pad, unsigned button) {
-  return (pad.Buttons & button) != 0;
-}
-
-bool newlyPressed(const SceCtrlData& pad, const SceCtrlData& previous, unsigned button) {
-  return held(pad, button) && !held(previous, button);
-}
 
 // y moves by a fraction worked out in double precision and kept as a float.
 void shiftY(Zombie& zombie, double by) {
@@ -398,6 +391,8 @@ FightResult runFight(const FightSettings& settings, const FightRules& rules) {
   return fight.state;
 }
 
+namespace {
+
 double chooseDifficulty(Image* background, IntraFont* font) {
   switch (makeMenu(background, font, {"Trouble", "Hell", "Unbelievable"})) {
     case 1:
@@ -407,4 +402,12 @@ double chooseDifficulty(Image* background, IntraFont* font) {
     default:
       return 1.0;
   }
+}
+
+}  // namespace
+
+void setDifficulty(Weapon* weapons, Image* background, IntraFont* font) {
+  applyDifficulty(weapons, chooseDifficulty(background, font));
+  geClearScreen();
+  geSwapBuffers();
 }

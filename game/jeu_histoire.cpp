@@ -14,6 +14,7 @@
 #include "lost.h"
 #include "main.h"
 #include "menu.h"
+#include "pad.h"
 #include "presentation.h"
 #include "qte.h"
 #include "text.h"
@@ -72,7 +73,6 @@ FightOutcome storyEnd(const FightResult& state, int target) {
 }
 
 struct Level {
-  int number;
   LevelInfo info;
   std::string label;  // "Level: %i"; strPrint's storage holds the score text meanwhile
   int target;
@@ -101,7 +101,7 @@ FightResult playLevel(const Level& level, IntraFont* font, Weapon* weapons, Zomb
   rules.endTest = [&](const FightResult& state) { return storyEnd(state, level.target); };
   // START is read after the end test, so it can still leave a level in the frame that ends it.
   rules.afterEndTest = [&](const SceCtrlData& pad, FightOutcome outcome) {
-    if ((pad.Buttons & PSP_CTRL_START) != 0 && pauseAndLeave(background, font, music)) {
+    if (held(pad, PSP_CTRL_START) && pauseAndLeave(background, font, music)) {
       return FightOutcome::kLeft;
     }
     return outcome;
@@ -126,15 +126,12 @@ void refillMagazines(Weapon* weapons) {
 
 int jouerHistoire(IntraFont* font, Image* controls, Weapon* weapons, ZombieKind* kinds,
                   Image** backgrounds, Image** masks) {
-  const double factor = chooseDifficulty(backgrounds[kDifficultyBackground], font);
-  applyDifficulty(weapons, factor);
-  geClearScreen();
-  geSwapBuffers();
+  setDifficulty(weapons, backgrounds[kDifficultyBackground], font);
 
   for (int number = readNewLevel();;) {
     const std::optional<LevelInfo> info = readLevelInfo(number);
     if (!info) return kLevelError;
-    const Level level{number, *info, strPrint("Level: %i", number), killTarget(number)};
+    const Level level{*info, strPrint("Level: %i", number), killTarget(number)};
     Image* background = backgrounds[number - 1];
     const FightResult result =
         playLevel(level, font, weapons, kinds, background, masks[number - 1]);

@@ -52,9 +52,7 @@ void enterHighScore(int score, IntraFont* font, Image* background) {
 
 int jouerSurvival(IntraFont* font, Weapon* weapons, ZombieKind* kinds, Image* background,
                   Image* mask, int level) {
-  applyDifficulty(weapons, chooseDifficulty(background, font));
-  geClearScreen();
-  geSwapBuffers();
+  setDifficulty(weapons, background, font);
 
   const std::optional<LevelInfo> info = readLevelInfo(level);
   if (!info) return kLevelError;

@@ -21,15 +21,6 @@ constexpr int kFirstLevel = 1;
 constexpr int kLineBufferSize = 10;
 constexpr int kProgressLineSize = 32;
 
-// The conversion rule; false when the text holds no number.
-bool parseNumber(const char* text, int& value) {
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text) return false;
-  value = static_cast<int>(parsed < INT_MIN ? INT_MIN : parsed > INT_MAX ? INT_MAX : parsed);
-  return true;
-}
-
 // A line missing at the end of a short description reads as 0, like a line without digits.
 int readLine(std::FILE* file) {
   char line[kLineBufferSize] = "";
@@ -40,8 +31,7 @@ int readLine(std::FILE* file) {
 }  // namespace
 
 int convertLine(const char* text) {
-  int value = 0;
-  return parseNumber(text, value) ? value : 0;
+  return static_cast<int>(std::clamp<long>(std::strtol(text, nullptr, 10), INT_MIN, INT_MAX));
 }
 
 int readNewLevel() {

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "geometry.h"
 #include "main.h"
+#include "pad.h"
 #include "text.h"
 
 namespace {
@@ -15,7 +17,7 @@ constexpr uint32_t kLeavingClearColor = 0xff282828;
 constexpr uint32_t kWhite = 0xffffffff;
 // Rows of the blood image that slide in; the screen shows at most its 272 top ones.
 constexpr int kCurtainRows = 372;
-constexpr int kCurtainWidth = 480;
+constexpr int kCurtainWidth = kScreenWidth;
 constexpr int kTitleSize = 20;
 constexpr int kTitleY = 120;
 constexpr int kBottomEdge = 267;
@@ -49,7 +51,7 @@ void Lost(IntraFont* font, Image* background, int score) {
     geDrawImage(0, 0, background);
     drawCurtain(rows);
     if (rows < kCurtainRows) ++rows;
-    if ((pad.Buttons & PSP_CTRL_CIRCLE) != 0) break;
+    if (held(pad, PSP_CTRL_CIRCLE)) break;
     drawTexts(font, scoreText);
     sceDisplayWaitVblankStart();
     geSwapBuffers();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "pad.h"
 #include "text.h"
 
 namespace {
@@ -17,10 +18,6 @@ constexpr uint32_t kLabelColor = 0xff969696;
 constexpr uint32_t kBorderColor = 0xc8ffffff;
 // Lets the press that opened the menu be released before the first frame samples the pad.
 constexpr unsigned kOpeningPauseUs = 200000;
-
-bool newlyPressed(const SceCtrlData& current, const SceCtrlData& previous, unsigned button) {
-  return (current.Buttons & button) != 0 && (previous.Buttons & button) == 0;
-}
 
 // "-> label <-": the highlighted label, centred with its markers.
 std::string marked(const char* label) {

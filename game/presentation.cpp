@@ -6,10 +6,9 @@
 #include <array>
 #include <cstdint>
 
-namespace {
+#include "geometry.h"
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
+namespace {
 
 constexpr std::array<const char*, 3> kSplashFiles = {"Splash/kestrin.png", "Splash/valmoor.png",
                                                      "Splash/tarsque.png"};

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "geometry.h"
+
 namespace {
 
-constexpr int kScreenWidth = 480;
 // The time bar takes the screen's last 20 rows; prompts stay above it.
 constexpr int kBarY = 252;
 constexpr int kBarHeight = 20;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "levels.h"
+#include "pad.h"
 #include "presentation.h"
 #include "savefile.h"
 #include "text.h"
@@ -172,7 +173,7 @@ void PrintHighScore(ScoreEntry* table, IntraFont* font, Image* background) {
     sceCtrlReadBufferPositive(&pad, 1);
     drawRows(table, font);
     geIntraFontPrintScreen(kBackHintX, kBackHintY, font, "O: Back", kWhite);
-    if ((pad.Buttons & (PSP_CTRL_CROSS | PSP_CTRL_CIRCLE)) != 0) break;
+    if (held(pad, PSP_CTRL_CROSS | PSP_CTRL_CIRCLE)) break;
     geSwapBuffers();
   }
   transition();

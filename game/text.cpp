@@ -5,9 +5,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "geometry.h"
+
 namespace {
 
-constexpr int kScreenCentreX = 240;
+constexpr int kScreenCentreX = kScreenWidth / 2;
 constexpr int kHintRight = 475;
 constexpr int kHintBottom = 267;
 

@@ -2,6 +2,7 @@
 // game, the magazine gauge of the fight's HUD, and the Shot records the fight keeps in flight.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include <ge.h>
@@ -45,7 +46,8 @@ inline constexpr std::array<WeaponFigures, kWeaponCount> kWeaponFigures = {{
 }};
 
 // The largest magazine: one shot-table entry for each of its rounds.
-inline constexpr int kShotTableSize = 70;
+inline constexpr int kShotTableSize =
+    std::ranges::max(kWeaponFigures, {}, &WeaponFigures::magazineSize).magazineSize;
 
 // A weapon with a full magazine, its sprite loaded from imagePath.
 Weapon initWeapon(const char* name, const char* imagePath, int magazineSize, int fireMode,

@@ -2,6 +2,10 @@
 // y growing downwards; angles are degrees, 0 pointing right and positive upwards.
 #pragma once
 
+// The screen, in pixels.
+inline constexpr int kScreenWidth = 480;
+inline constexpr int kScreenHeight = 272;
+
 // Degrees to radians, for the trigonometric functions only.
 float deg2rad(float degrees);
 

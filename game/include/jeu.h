@@ -89,9 +89,9 @@ FightOutcome playFightFrame(Fight& fight);
 // fight is still drawn and shown. Creates and releases its own player, shot and zombie tables.
 FightResult runFight(const FightSettings& settings, const FightRules& rules);
 
-// The difficulty menu of both modes on background: "Trouble" 0.65, "Unbelievable" 1.75,
-// anything else 1.0.
-double chooseDifficulty(Image* background, IntraFont* font);
+// How both modes open: the difficulty menu on background ("Trouble" 0.65, "Unbelievable" 1.75,
+// anything else 1.0) scales the guns' reload times, then a blank frame is shown.
+void setDifficulty(Weapon* weapons, Image* background, IntraFont* font);
 
 // Survival: a random level until the player falls, then the high-score table. 1 when a game was
 // played, -1 when the level's description can't be read.
