@@ -106,7 +106,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 }
 
 bool Window::create(const WindowOptions& options, std::string& error) {
-  controls_ = options.controls;
   const int scale = fittingScale(options.scale, notice_);
   // Made hidden, and shown once the X11 watch is in place: another client can take the window
   // away as soon as it is on the screen. The watch starts after the renderer, which may make the
