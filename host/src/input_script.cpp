@@ -110,11 +110,8 @@ struct Escape {
   char letter;
   char character;
 };
-constexpr std::array<Escape, 4> kEscapes{{{'b', '\b'}, {'n', '\n'}, {'"', '"'}, {'\\', '\\'}}};
-
-bool printable(char c) {
-  return c >= ' ' && c <= '~';
-}
+constexpr std::array<Escape, 4> kEscapes{
+    {{'b', rt::kTypedBackspace}, {'n', rt::kTypedEnter}, {'"', '"'}, {'\\', '\\'}}};
 
 // "TICK text ..." lines type text; the words before any quote tell.
 bool isTextLine(std::string_view line) {
@@ -138,7 +135,7 @@ std::string parseQuoted(std::string_view line, size_t quote, std::string& text,
                                        [&](const Escape& e) { return e.letter == letter; });
       if (escape == kEscapes.end()) return "text knows only the escapes \\b \\n \\\" and \\\\";
       text += escape->character;
-    } else if (printable(c)) {
+    } else if (rt::typedPrintable(c)) {
       text += c;
     } else {
       return "text may hold only printable ASCII characters and escapes";
@@ -259,7 +256,7 @@ std::string formatTypedText(const TypedText& typed) {
                                      [&](const Escape& e) { return e.character == c; });
     if (escape != kEscapes.end()) {
       (line += '\\') += escape->letter;
-    } else if (printable(c)) {
+    } else if (rt::typedPrintable(c)) {
       line += c;
     }
   }

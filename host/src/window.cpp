@@ -22,14 +22,6 @@ bool isEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
-// What the runtime's typed text holds besides characters.
-constexpr char kBackspace = '\b';
-constexpr char kEnter = '\n';
-
-bool printable(char c) {
-  return c >= ' ' && c <= '~';
-}
-
 constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
 // SDL's stand-ins for a display: a window on them is seen by no one.
 constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy"};
@@ -255,8 +247,8 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
   const SDL_Keycode code = key.keysym.sym;
   const bool altEnter = isEnter(code) && (key.keysym.mod & KMOD_ALT);
   // Backspace repeats while held, as in any text field.
-  if (typing_ && code == SDLK_BACKSPACE) typed_ += kBackspace;
-  if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += kEnter;
+  if (typing_ && code == SDLK_BACKSPACE) typed_ += rt::kTypedBackspace;
+  if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += rt::kTypedEnter;
   if (key.repeat) return;
   if (code == kFullscreenKey || altEnter) {
     setFullscreen(!fullscreen_);
@@ -279,7 +271,7 @@ void Window::onText(const char* utf8) {
   // The name is kept as printable ASCII: other characters (every byte of a multi-byte one) are
   // left out.
   for (const char* c = utf8; *c != '\0'; ++c) {
-    if (printable(*c)) typed_ += *c;
+    if (rt::typedPrintable(*c)) typed_ += *c;
   }
 }
 
