@@ -148,13 +148,12 @@ bool reportLostOutput(const Session& session) {
                                                      {"--record", session.record}};
   for (const auto& [option, sink] : sinks) {
     if (sink == nullptr || sink->problem().empty()) continue;
-    std::cerr << "rotfall: " << option << ": " << sink->problem() << '\n';
+    tell({std::string(option) + ": " + sink->problem()});
     whole = false;
   }
   return whole;
 }
 
-// Returns the exit status; error gets the stderr line when the run could not start.
 // The controls file is read once there is a window to use it: never without a display.
 std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
   std::unique_ptr<Window> window = Window::open(session.window, error);
@@ -168,6 +167,7 @@ std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
   return window;
 }
 
+// Returns the exit status; error gets the stderr line when the run could not start.
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
   if (session.watchSignals) signals.emplace();
@@ -284,7 +284,7 @@ std::optional<std::string> readScript(const fs::path& file, std::string& complai
 }
 
 int fail(const std::string& message, int status) {
-  std::cerr << "rotfall: " << message << '\n';
+  tell({message});
   return status;
 }
 
