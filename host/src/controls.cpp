@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <span>
 #include <system_error>
 
 #include "input_script.h"

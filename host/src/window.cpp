@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include <pspctrl.h>
 #include <pspmoduleinfo.h>
 
 // The game declares its module record; a test entry may not, and then the window has a plain name.
