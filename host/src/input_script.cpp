@@ -32,12 +32,6 @@ constexpr std::array<ButtonName, 12> kButtons{{
 
 constexpr uint8_t kStickCentre = 128;
 
-std::optional<uint32_t> buttonBit(std::string_view name) {
-  for (const auto& b : kButtons)
-    if (b.name == name) return b.bit;
-  return std::nullopt;
-}
-
 // A whole token of decimal digits only: no sign, no spaces, no trailing text.
 template <typename T>
 std::optional<T> parseDecimal(std::string_view text) {
@@ -91,7 +85,7 @@ std::string parseLine(const std::vector<std::string_view>& words, PadChange& cha
       complaint = parseAxis(word, lx);
     } else if (word.starts_with("ly=")) {
       complaint = parseAxis(word, ly);
-    } else if (const auto bit = buttonBit(word)) {
+    } else if (const auto bit = padButtonBit(word)) {
       change.pad.buttons |= *bit;
     } else {
       complaint = "unknown button " + quotedWord(word);
@@ -185,7 +179,9 @@ std::string quotedWord(std::string_view token) {
 }
 
 std::optional<uint32_t> padButtonBit(std::string_view name) {
-  return buttonBit(name);
+  for (const auto& b : kButtons)
+    if (b.name == name) return b.bit;
+  return std::nullopt;
 }
 
 std::string_view padButtonName(uint32_t bit) {
