@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <span>
 #include <system_error>
 
 #include "input_script.h"
@@ -129,11 +129,16 @@ struct Claim {
   int line;
 };
 
+// The good line that set a button.
+struct ButtonLine {
+  int line;
+  std::vector<Input> inputs;
+};
+
 // What the good lines of one section said.
 struct SectionLines {
-  std::map<uint32_t, std::vector<Input>> inputs;  // by button
-  std::map<uint32_t, int> lineOf;                 // by button
-  std::map<Input, Claim> claims;                  // by input
+  std::map<uint32_t, ButtonLine> buttons;  // by button
+  std::map<Input, Claim> claims;           // by input
 };
 
 class Parser {
@@ -212,8 +217,8 @@ std::string Parser::parseBinding(std::string_view line) {
     return "unknown button " + quotedWord(trim(line.substr(0, equals))) + "; it is skipped";
   const std::string keeps = "; " + buttonName + " keeps its defaults";
   SectionLines& taken = lines();
-  if (const auto earlier = taken.lineOf.find(*button); earlier != taken.lineOf.end())
-    return buttonName + " is already set on line " + std::to_string(earlier->second) +
+  if (const auto earlier = taken.buttons.find(*button); earlier != taken.buttons.end())
+    return buttonName + " is already set on line " + std::to_string(earlier->second.line) +
            "; this line is skipped";
 
   std::vector<Input> inputs;
@@ -230,8 +235,7 @@ std::string Parser::parseBinding(std::string_view line) {
     inputs.push_back(*input);
   }
   for (const Input input : inputs) taken.claims[input] = {*button, lineNumber_};
-  taken.inputs[*button] = std::move(inputs);
-  taken.lineOf[*button] = lineNumber_;
+  taken.buttons[*button] = {lineNumber_, std::move(inputs)};
   return {};
 }
 
@@ -269,35 +273,27 @@ std::string Parser::describe(Input input) const {
 
 // The defaults, with each button the file names replaced by its line and every input the file
 // gives to a button taken away from the button it had by default.
-template <typename Binding, typename InputOf, typename Make>
+// Both kinds of binding are an input and then the pad button it presses.
+template <typename Binding, typename Make>
 std::vector<Binding> merged(std::span<const Binding> defaults, const SectionLines& lines,
-                            InputOf inputOf, Make make) {
+                            Make make) {
   std::vector<Binding> out;
   for (const Binding& b : defaults) {
-    const auto& [input, button] = inputOf(b);
-    if (!lines.inputs.contains(button) && !lines.claims.contains(input)) out.push_back(b);
+    const auto& [input, button] = b;
+    if (!lines.buttons.contains(button) && !lines.claims.contains(input)) out.push_back(b);
   }
-  for (const auto& [button, inputs] : lines.inputs)
-    for (const Input input : inputs) out.push_back(make(input, button));
+  for (const auto& [button, set] : lines.buttons)
+    for (const Input input : set.inputs) out.push_back(make(input, button));
   return out;
 }
 
 Controls Parser::result() const {
   Controls controls;
-  controls.keys = merged<KeyBinding>(
-      kDefaultKeys, keyboard_,
-      [](const KeyBinding& b) {
-        return std::pair<Input, uint32_t>{b.key, b.button};
-      },
-      [](Input input, uint32_t button) {
-        return KeyBinding{input, button};
-      });
-  controls.padButtons = merged<PadBinding>(
-      kDefaultPadButtons, gamepad_,
-      [](const PadBinding& b) {
-        return std::pair<Input, uint32_t>{b.button, b.pad};
-      },
-      [](Input input, uint32_t button) {
+  controls.keys = merged<KeyBinding>(kDefaultKeys, keyboard_, [](Input input, uint32_t button) {
+    return KeyBinding{input, button};
+  });
+  controls.padButtons =
+      merged<PadBinding>(kDefaultPadButtons, gamepad_, [](Input input, uint32_t button) {
         return PadBinding{static_cast<SDL_GameControllerButton>(input), button};
       });
   return controls;

@@ -3,13 +3,13 @@
 #include "host.h"
 
 #include <aalib_host.h>
+#include <fileio.h>
 #include <ge_host.h>
 
 #include <pthread.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -148,13 +148,12 @@ bool reportLostOutput(const Session& session) {
                                                      {"--record", session.record}};
   for (const auto& [option, sink] : sinks) {
     if (sink == nullptr || sink->problem().empty()) continue;
-    std::cerr << "rotfall: " << option << ": " << sink->problem() << '\n';
+    tell({std::string(option) + ": " + sink->problem()});
     whole = false;
   }
   return whole;
 }
 
-// Returns the exit status; error gets the stderr line when the run could not start.
 // The controls file is read once there is a window to use it: never without a display.
 std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
   std::unique_ptr<Window> window = Window::open(session.window, error);
@@ -168,6 +167,7 @@ std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
   return window;
 }
 
+// Returns the exit status; error gets the stderr line when the run could not start.
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
   if (session.watchSignals) signals.emplace();
@@ -269,18 +269,9 @@ std::string checkPaths(Session& session) {
 // Reads a whole input script, up to kMaxScriptBytes; nullopt with the complaint otherwise.
 std::optional<std::string> readScript(const fs::path& file, std::string& complaint) {
   const std::string name = "the input script \"" + file.string() + "\"";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
   std::string text;
-  // In chunks, so a short script costs little; one byte past the bound tells a file that is too
-  // long from one that just fits.
-  constexpr size_t kChunk = 64 * 1024;
-  for (size_t got = kChunk; in && got == kChunk && text.size() <= kMaxScriptBytes;) {
-    text.resize(text.size() + kChunk);
-    got = std::fread(text.data() + text.size() - kChunk, 1, kChunk, in.get());
-    text.resize(text.size() - kChunk + got);
-  }
-  // A folder opens but cannot be read.
-  if (!in || std::ferror(in.get())) {
+  // One byte past the bound tells a file that is too long from one that just fits.
+  if (!readAtMost(file.c_str(), kMaxScriptBytes + 1, text)) {
     complaint = "cannot read " + name + ": " + std::strerror(errno);
     return std::nullopt;
   }
@@ -293,7 +284,7 @@ std::optional<std::string> readScript(const fs::path& file, std::string& complai
 }
 
 int fail(const std::string& message, int status) {
-  std::cerr << "rotfall: " << message << '\n';
+  tell({message});
   return status;
 }
 

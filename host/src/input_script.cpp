@@ -32,12 +32,6 @@ constexpr std::array<ButtonName, 12> kButtons{{
 
 constexpr uint8_t kStickCentre = 128;
 
-std::optional<uint32_t> buttonBit(std::string_view name) {
-  for (const auto& b : kButtons)
-    if (b.name == name) return b.bit;
-  return std::nullopt;
-}
-
 // A whole token of decimal digits only: no sign, no spaces, no trailing text.
 template <typename T>
 std::optional<T> parseDecimal(std::string_view text) {
@@ -91,7 +85,7 @@ std::string parseLine(const std::vector<std::string_view>& words, PadChange& cha
       complaint = parseAxis(word, lx);
     } else if (word.starts_with("ly=")) {
       complaint = parseAxis(word, ly);
-    } else if (const auto bit = buttonBit(word)) {
+    } else if (const auto bit = padButtonBit(word)) {
       change.pad.buttons |= *bit;
     } else {
       complaint = "unknown button " + quotedWord(word);
@@ -110,11 +104,8 @@ struct Escape {
   char letter;
   char character;
 };
-constexpr std::array<Escape, 4> kEscapes{{{'b', '\b'}, {'n', '\n'}, {'"', '"'}, {'\\', '\\'}}};
-
-bool printable(char c) {
-  return c >= ' ' && c <= '~';
-}
+constexpr std::array<Escape, 4> kEscapes{
+    {{'b', rt::kTypedBackspace}, {'n', rt::kTypedEnter}, {'"', '"'}, {'\\', '\\'}}};
 
 // "TICK text ..." lines type text; the words before any quote tell.
 bool isTextLine(std::string_view line) {
@@ -138,7 +129,7 @@ std::string parseQuoted(std::string_view line, size_t quote, std::string& text,
                                        [&](const Escape& e) { return e.letter == letter; });
       if (escape == kEscapes.end()) return "text knows only the escapes \\b \\n \\\" and \\\\";
       text += escape->character;
-    } else if (printable(c)) {
+    } else if (rt::typedPrintable(c)) {
       text += c;
     } else {
       return "text may hold only printable ASCII characters and escapes";
@@ -188,7 +179,9 @@ std::string quotedWord(std::string_view token) {
 }
 
 std::optional<uint32_t> padButtonBit(std::string_view name) {
-  return buttonBit(name);
+  for (const auto& b : kButtons)
+    if (b.name == name) return b.bit;
+  return std::nullopt;
 }
 
 std::string_view padButtonName(uint32_t bit) {
@@ -259,7 +252,7 @@ std::string formatTypedText(const TypedText& typed) {
                                      [&](const Escape& e) { return e.character == c; });
     if (escape != kEscapes.end()) {
       (line += '\\') += escape->letter;
-    } else if (printable(c)) {
+    } else if (rt::typedPrintable(c)) {
       line += c;
     }
   }

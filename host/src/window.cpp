@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include <pspctrl.h>
 #include <pspmoduleinfo.h>
 
 // The game declares its module record; a test entry may not, and then the window has a plain name.
@@ -20,14 +19,6 @@ constexpr SDL_Keycode kFullscreenKey = SDLK_F11;
 
 bool isEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
-}
-
-// What the runtime's typed text holds besides characters.
-constexpr char kBackspace = '\b';
-constexpr char kEnter = '\n';
-
-bool printable(char c) {
-  return c >= ' ' && c <= '~';
 }
 
 constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
@@ -106,7 +97,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 }
 
 bool Window::create(const WindowOptions& options, std::string& error) {
-  controls_ = options.controls;
   const int scale = fittingScale(options.scale, notice_);
   // Made hidden, and shown once the X11 watch is in place: another client can take the window
   // away as soon as it is on the screen. The watch starts after the renderer, which may make the
@@ -256,8 +246,8 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
   const SDL_Keycode code = key.keysym.sym;
   const bool altEnter = isEnter(code) && (key.keysym.mod & KMOD_ALT);
   // Backspace repeats while held, as in any text field.
-  if (typing_ && code == SDLK_BACKSPACE) typed_ += kBackspace;
-  if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += kEnter;
+  if (typing_ && code == SDLK_BACKSPACE) typed_ += rt::kTypedBackspace;
+  if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += rt::kTypedEnter;
   if (key.repeat) return;
   if (code == kFullscreenKey || altEnter) {
     setFullscreen(!fullscreen_);
@@ -280,7 +270,7 @@ void Window::onText(const char* utf8) {
   // The name is kept as printable ASCII: other characters (every byte of a multi-byte one) are
   // left out.
   for (const char* c = utf8; *c != '\0'; ++c) {
-    if (printable(*c)) typed_ += *c;
+    if (rt::typedPrintable(*c)) typed_ += *c;
   }
 }
 

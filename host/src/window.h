@@ -16,7 +16,6 @@ namespace host {
 struct WindowOptions {
   int scale = 2;  // the largest that fits the display when it is larger
   bool fullscreen = false;
-  Controls controls = defaultControls();
 };
 
 class Window final : public Display {
@@ -73,7 +72,7 @@ class Window final : public Display {
   RendererPtr renderer_;
   TexturePtr texture_;
   std::map<SDL_JoystickID, ControllerPtr> controllers_;
-  Controls controls_;
+  Controls controls_ = defaultControls();
   uint32_t tapped_ = 0;  // buttons pressed since the last sample, kept even if already released
   bool typing_ = false;  // text input is on
   std::string typed_;    // typed since the last typedText()

@@ -199,7 +199,7 @@ TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
 
 TEST_F(Devices, ARemappedKeyPressesItsNewButtonOnly) {
   std::vector<ControlsProblem> problems;
-  reopen({.scale = 1, .controls = parseControls("[keyboard]\nCROSS = J\n", problems)});
+  window->useControls(parseControls("[keyboard]\nCROSS = J\n", problems));
   press(SDLK_j);
   EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_CROSS});
   press(SDLK_x);

@@ -31,10 +31,6 @@ constexpr std::array<CommandKey, 3> kCommandKeys = {{
     {"Done", Command::kDone, 9, 4},
 }};
 
-// What a real keyboard sends besides characters.
-constexpr char kBackspace = '\b';
-constexpr char kEnter = '\n';
-
 // A direction held this many frames starts repeating, one move every kRepeatEvery frames.
 constexpr int kRepeatDelay = 18;
 constexpr int kRepeatEvery = 5;
@@ -76,12 +72,8 @@ struct Keyboard {
   bool done = false;
 };
 
-bool printable(char c) {
-  return c >= ' ' && c <= '~';
-}
-
 void type(Keyboard& k, char c) {
-  if (printable(c) && k.text.size() < kDanzeffMaxLength) k.text += c;
+  if (rt::typedPrintable(c) && k.text.size() < kDanzeffMaxLength) k.text += c;
 }
 
 void erase(Keyboard& k) {
@@ -141,9 +133,9 @@ void pressSelected(Keyboard& k) {
 
 void takeTyped(Keyboard& k, std::string_view typed) {
   for (char c : typed) {
-    if (c == kBackspace) {
+    if (c == rt::kTypedBackspace) {
       erase(k);
-    } else if (c == kEnter) {
+    } else if (c == rt::kTypedEnter) {
       k.done = true;
       return;
     } else {

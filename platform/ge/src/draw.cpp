@@ -84,8 +84,8 @@ int pixelHeight(const Image& image) {
 
 // Blending leaves the frame as it is wherever the source is clear, so only the ink of each band
 // of rows is composited; neighbouring bands whose ink spans the same columns go as one.
-void blend(int64_t x, int64_t y, const GeImageData& data, int64_t sx, int64_t sy, int64_t w,
-           int64_t h) {
+void blendInk(int64_t x, int64_t y, const GeImageData& data, int64_t sx, int64_t sy, int64_t w,
+              int64_t h) {
   const auto bands = static_cast<int64_t>(data.inkBands.size());
   const int64_t first = std::clamp<int64_t>(sy / kInkBandRows, 0, bands);
   const int64_t last = std::clamp<int64_t>((sy + h + kInkBandRows - 1) / kInkBandRows, 0, bands);
@@ -119,7 +119,7 @@ void blit(int64_t x, int64_t y, const Image& image, int64_t sx, int64_t sy, int6
           bool blend) {
   const GeImageData& data = *image.data;
   if (blend && !data.opaque) {
-    ge::blend(x, y, data, sx, sy, w, h);
+    blendInk(x, y, data, sx, sy, w, h);
     return;
   }
   Span across{x, sx, w};

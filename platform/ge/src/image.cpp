@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio.h"
 #include "ge.h"
 #include "image_header.h"
 #include "kit.h"
@@ -50,28 +52,6 @@ std::span<uint32_t> row(pixman_image_t* image, int y) {
           static_cast<size_t>(pixman_image_get_width(image))};
 }
 
-using Bytes = std::vector<uint8_t>;
-
-// The whole file, read before any decoder runs so that its header can be checked first.
-std::optional<Bytes> readFile(const char* path, std::string& problem) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-  Bytes bytes;
-  constexpr size_t kChunk = 64 * 1024;
-  size_t got = 0;
-  do {
-    if (!file) break;
-    bytes.resize(bytes.size() + kChunk);
-    got = std::fread(bytes.data() + bytes.size() - kChunk, 1, kChunk, file.get());
-    bytes.resize(bytes.size() - kChunk + got);
-  } while (got == kChunk);
-  // A folder opens but cannot be read.
-  if (!file || std::ferror(file.get())) {
-    problem = std::strerror(errno);
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 SDL_Surface* decodeAs(ImageFormat format, SDL_RWops* rw) {
   switch (format) {
     case ImageFormat::Png:
@@ -89,18 +69,23 @@ SDL_Surface* decodeAs(ImageFormat format, SDL_RWops* rw) {
 // Only the four formats the game's files come in are decoded, and only once the header's size is
 // known to fit: a decoder sets aside the memory its header claims before reading a pixel.
 Surface decodeFile(const char* path, std::string& problem) {
-  const std::optional<Bytes> bytes = readFile(path, problem);
-  if (!bytes) return nullptr;
-  if (bytes->empty()) {
+  // The whole file, read before any decoder runs so that its header can be checked first.
+  std::string file;
+  if (!readAtMost(path, SIZE_MAX, file)) {
+    problem = std::strerror(errno);
+    return nullptr;
+  }
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+  if (bytes.empty()) {
     problem = "empty file";
     return nullptr;
   }
-  const std::optional<ImageFormat> format = formatOf(*bytes);
+  const std::optional<ImageFormat> format = formatOf(bytes);
   if (!format) {
     problem = "not a PNG, JPEG, BMP or TGA picture";
     return nullptr;
   }
-  const std::optional<DeclaredSize> size = declaredSize(*format, *bytes);
+  const std::optional<DeclaredSize> size = declaredSize(*format, bytes);
   if (!size) {
     problem = "no size in its header";
     return nullptr;
@@ -110,13 +95,13 @@ Surface decodeFile(const char* path, std::string& problem) {
               std::to_string(size->height) + ", larger than 4096 x 4096";
     return nullptr;
   }
-  if (!holdsItsPixels(*format, *bytes, *size)) {
+  if (!holdsItsPixels(*format, bytes, *size)) {
     problem = "cut short: its header says " + std::to_string(size->width) + " x " +
               std::to_string(size->height);
     return nullptr;
   }
   std::unique_ptr<SDL_RWops, RwDeleter> rw(
-      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+      SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
   Surface surface(rw ? decodeAs(*format, rw.get()) : nullptr);
   if (!surface) problem = SDL_GetError();
   return surface;

@@ -63,6 +63,13 @@ class Runtime {
   virtual std::string fullPath(std::string_view path);
 };
 
+// What typedText() holds: printable ASCII characters, Backspace and Enter.
+inline constexpr char kTypedBackspace = '\b';
+inline constexpr char kTypedEnter = '\n';
+constexpr bool typedPrintable(char c) {
+  return c >= ' ' && c <= '~';
+}
+
 // The runtime the kits use. Until a host installs one, a minimal virtual one stands in:
 // a clock that moves only by waits and delays, an idle pad, no display, no trace.
 Runtime& current();

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 // Drops O_NONBLOCK again, so that reads and writes of the regular file behave as usual.
@@ -34,6 +37,22 @@ std::FILE* openRegularFile(const char* path) {
 
 std::FILE* appendRegularFile(const char* path) {
   return openRegular(path, O_WRONLY | O_APPEND | O_CREAT, "a");
+}
+
+bool readAtMost(const char* path, size_t maxBytes, std::string& out) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file) return false;
+  // In chunks, so that a short file costs little.
+  constexpr size_t kChunk = 64 * 1024;
+  while (out.size() < maxBytes) {
+    const size_t start = out.size();
+    const size_t want = std::min(kChunk, maxBytes - start);
+    out.resize(start + want);
+    const size_t got = std::fread(out.data() + start, 1, want, file.get());
+    out.resize(start + got);
+    if (got < want) break;
+  }
+  return !std::ferror(file.get());
 }
 
 bool syncFile(std::FILE* file) {
