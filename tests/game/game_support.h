@@ -63,6 +63,10 @@ class WorkingIn {
   std::filesystem::path previous_;
 };
 
+// Runs the real program in folder work with args; gives its exit status (-1 when it did not exit
+// on its own), its stderr kept in err.txt.
+int runProgram(const TempDataDir& work, const std::string& args);
+
 // Runs call in a child process and gives its exit status, or nothing when it had not ended
 // within seconds (it is killed then): for calls that might block for ever.
 std::optional<int> exitStatusWithin(int seconds, const std::function<int()>& call);
