@@ -55,7 +55,8 @@ memcheck: release
 
 # Every reader of outside input under libFuzzer with ASan and UBSan; FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := input_script level_info level_progress scores image
+# One target a fuzz/<name>_fuzz.cpp, as fuzz/CMakeLists.txt names them.
+FUZZ_TARGETS := $(sort $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp)))
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)

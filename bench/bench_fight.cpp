@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -85,7 +84,7 @@ void BM_SurvivalFrame(benchmark::State& state) {
         f.muzzleDistance, f.muzzleAngle,  f.recoil, kit.gun()};
   }
   ZombieKind kinds[kZombieKindCount];
-  for (ZombieKind& kind : kinds) kind = {kit.zombies(), kZombieFrames, kZombieW, kZombieH, 100};
+  for (ZombieKind& kind : kinds) kind = creerImageZombi(kit.zombies(), kZombieFrames, 100);
   const FightSettings settings{kit.font(), weapons,  kinds, kit.background(), kit.mask(), 1, 60,
                                200,        kZombies, 300,   kZombieKindCount};
   FightRules rules;

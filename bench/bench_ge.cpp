@@ -1,7 +1,6 @@
 // The graphics kit against its goals: the worst fight frame composed through the kit, the same
 // scene drawn by SDL2's own software renderer in the same run, and a warm 30-character print.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -11,7 +11,6 @@ import argparse
 import glob
 import os
 import random
-import shutil
 import signal
 import subprocess
 import sys
@@ -20,9 +19,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import headless  # noqa: E402
 import saves  # noqa: E402
 
-DATA = os.path.join(HERE, "..", "data")
 TICKS = 1_000_000  # far past any kill
 PRESS = 4
 TRANSITION = 40  # ticks from a choice to the next screen's first frame
@@ -129,8 +128,7 @@ def kill_once(game, data, script, rng, aimed):
     old_scores = shuffled_table(rng)
     write(scores_path, old_scores)
     process = subprocess.Popen(
-        [game, "--headless", "--data-dir", data, "--seed", str(rng.randrange(1 << 30)),
-         "--input", script, "--ticks", str(TICKS)],
+        headless.command(game, data, rng.randrange(1 << 30), script, TICKS),
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if aimed == "level":
         wait_for_a_save(process, data, rng, "Niveaux", LATEST_KILL)
@@ -162,11 +160,8 @@ def main():
 
     damaged = interrupted = changed = level_written = 0
     with tempfile.TemporaryDirectory(prefix="crash_safety.") as work:
-        data = os.path.join(work, "data")
-        shutil.copytree(DATA, data)
-        script = os.path.join(work, "loop.txt")
-        with open(script, "w") as out:
-            out.write("\n".join(loop_script()) + "\n")
+        data = headless.fresh_data(work)
+        script = headless.write_script(os.path.join(work, "loop.txt"), loop_script())
         for kill in range(args.kills):
             problems, leftovers, table_changed, level_changed = kill_once(
                 args.game, data, script, rng, aimed=AIMS[kill % len(AIMS)])

@@ -8,16 +8,15 @@ mpg123 ...) report nothing in a headless run.
 """
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import headless  # noqa: E402
 import wander  # noqa: E402
 
-DATA = os.path.join(HERE, "..", "data")
 TICKS = 7200
 ERROR_STATUS = 99  # valgrind's status when it found errors; the game never ends with it
 
@@ -29,17 +28,14 @@ def main():
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="memcheck.") as work:
-        data = os.path.join(work, "data")
-        shutil.copytree(DATA, data)
-        script = os.path.join(work, "wander.txt")
-        with open(script, "w") as out:
-            out.write("\n".join(wander.Wander(args.seed, TICKS, opening=False).run()) + "\n")
+        data = headless.fresh_data(work)
+        script = headless.write_script(os.path.join(work, "wander.txt"),
+                                       wander.Wander(args.seed, TICKS, opening=False).run())
         status = subprocess.run(
             ["valgrind", "--tool=memcheck", "--quiet", "--leak-check=full",
              "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
              f"--error-exitcode={ERROR_STATUS}",
-             args.game, "--headless", "--data-dir", data, "--seed", str(args.seed), "--input",
-             script, "--ticks", str(TICKS)]).returncode
+             *headless.command(args.game, data, args.seed, script, TICKS)]).returncode
     if status != 0:
         print(f"memcheck: FAILED with status {status}" +
               (" (memory errors or definite leaks above)" if status == ERROR_STATUS else ""))

@@ -9,18 +9,17 @@ import argparse
 import collections
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import headless  # noqa: E402
 import saves  # noqa: E402
 import trace  # noqa: E402
 import wander  # noqa: E402
 
-DATA = os.path.join(HERE, "..", "data")
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 
 
@@ -37,11 +36,9 @@ def screen_visits(lines):
 
 
 def run(game, ticks, seed, work):
-    data = os.path.join(work, "data")
-    shutil.copytree(DATA, data)
-    script = os.path.join(work, "wander.txt")
-    with open(script, "w") as out:
-        out.write("\n".join(wander.Wander(seed, ticks).run()) + "\n")
+    data = headless.fresh_data(work)
+    script = headless.write_script(os.path.join(work, "wander.txt"),
+                                   wander.Wander(seed, ticks).run())
     # The trace comes down a pipe: an hour of it would be a gigabyte on disk.
     read_end, write_end = os.pipe()
     stderr_path = os.path.join(work, "stderr.txt")
@@ -49,8 +46,7 @@ def run(game, ticks, seed, work):
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
     with open(stderr_path, "w") as stderr:
         game_process = subprocess.Popen(
-            [game, "--headless", "--data-dir", data, "--seed", str(seed), "--input", script,
-             "--ticks", str(ticks), "--trace", f"/dev/fd/{write_end}"],
+            headless.command(game, data, seed, script, ticks, "--trace", f"/dev/fd/{write_end}"),
             pass_fds=(write_end,), stderr=stderr, env=env)
     os.close(write_end)
     with os.fdopen(read_end, encoding="utf-8") as lines:

@@ -30,27 +30,10 @@ def frames_of(lines):
             texts = []
 
 
-def frames(path):
-    with open(path, encoding="utf-8") as lines:
-        yield from frames_of(lines)
-
-
 def screen_of(texts):
     joined = "\n".join(texts)
-    def shows(name):
-        return SCREENS[name] in joined
     for name in ("credits", "defeat screen", "name entry", "pause menu", "main menu",
-                 "difficulty menu", "quick-time event", "story level", "fight"):
-        if shows(name):
+                 "difficulty menu", "quick-time event", "story level", "fight", "score board"):
+        if SCREENS[name] in joined:
             return name
-    if shows("score board"):
-        return "score board"
-    return None
-
-
-def first_screen(path, name, after=0):
-    """The first tick at or after `after` showing the screen, or None."""
-    for tick, texts in frames(path):
-        if tick >= after and screen_of(texts) == name:
-            return tick
     return None

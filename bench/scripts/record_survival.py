@@ -6,12 +6,12 @@ trace to see where the next press belongs, so the result replays exactly under t
     bench/scripts/record_survival.py build/release/host/rotfall data > bench/scripts/survival_machinegun.txt
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "quality"))
+import headless  # noqa: E402
 import trace  # noqa: E402
 
 SEED = 1
@@ -43,17 +43,13 @@ class Recorder:
         `screen`, or None by the horizon. The trace comes down a pipe and the run ends as soon as
         the screen shows."""
         # Every run starts from the same saves: none.
-        data = os.path.join(self.work, "data")
-        shutil.rmtree(data, ignore_errors=True)
-        shutil.copytree(self.data, data)
-        script = os.path.join(self.work, "script.txt")
-        with open(script, "w") as out:
-            out.write("\n".join(self.lines) + "\n")
+        data = headless.fresh_data(self.work, self.data)
+        script = headless.write_script(os.path.join(self.work, "script.txt"), self.lines)
         read_end, write_end = os.pipe()
         game = subprocess.Popen(
-            [self.game, "--headless", "--data-dir", data, "--seed", str(SEED), "--input", script,
-             "--ticks", str(min(TICKS, horizon or after + LOOKAHEAD)), "--trace",
-             f"/dev/fd/{write_end}"], pass_fds=(write_end,))
+            headless.command(self.game, data, SEED, script,
+                             min(TICKS, horizon or after + LOOKAHEAD), "--trace",
+                             f"/dev/fd/{write_end}"), pass_fds=(write_end,))
         os.close(write_end)
         found = None
         with os.fdopen(read_end, encoding="utf-8") as lines:

@@ -6,17 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "asset_support.h"
 #include "runtime.h"
+#include "temp_data_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using assettest::covers;
 using assettest::readData;
 using testsupport::Picture;
@@ -25,18 +24,9 @@ constexpr int kLevels = 10;
 constexpr int kScreenW = rt::kScreenWidth;
 constexpr int kScreenH = rt::kScreenHeight;
 
-// The game reads level files relative to its folder.
-class InDataDir {
- public:
-  InDataDir() : previous_(fs::current_path()) { fs::current_path(assettest::dataDir()); }
-  ~InDataDir() { fs::current_path(previous_); }
-
- private:
-  fs::path previous_;
-};
-
 std::optional<LevelInfo> infoOf(int level) {
-  InDataDir here;
+  // The game reads level files relative to its folder.
+  testsupport::WorkingIn here{assettest::dataDir()};
   return readLevelInfo(level);
 }
 

@@ -3,11 +3,8 @@
 // is shown as a placeholder or skipped, with a line naming it, and the main menu still comes up.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -55,13 +52,9 @@ struct Outcome {
 Outcome runOn(const TempDataDir& data, const TempDataDir& work) {
   work.write("skip.txt", "0 CROSS\n10\n");
   // Far enough for the main menu's first frames.
-  const std::string command = "cd '" + work.path().string() +
-                              "' && '" ROTFALL_EXECUTABLE "' --headless --data-dir '" +
-                              data.path().string() +
-                              "' --input skip.txt --ticks 40 --trace trace.jsonl 2>err.txt "
-                              ">/dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, work.read("err.txt"), {}};
+  const int status = runProgram(work, "--headless --data-dir '" + data.path().string() +
+                                          "' --input skip.txt --ticks 40 --trace trace.jsonl");
+  Outcome outcome{status, work.read("err.txt"), {}};
   outcome.trace = testsupport::parseTrace(testsupport::readLines((work / "trace.jsonl").string()));
   return outcome;
 }

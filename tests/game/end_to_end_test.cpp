@@ -1,9 +1,6 @@
 // The real program, as a player's scripted run goes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "game_support.h"
@@ -11,14 +8,6 @@
 namespace {
 
 using namespace gametest;
-
-// Runs the program in folder work with args; gives its exit status, stderr kept in err.txt.
-int runProgram(const TempDataDir& work, const std::string& args) {
-  const std::string command = "cd '" + work.path().string() + "' && '" ROTFALL_EXECUTABLE "' " +
-                              args + " 2>err.txt >/dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(EndToEnd, AScriptReachesTheMenuMovesToExitGameAndEndsWithStatus0) {
   StartupData data;

@@ -9,7 +9,7 @@ namespace gametest {
 
 FightAssets loadFightAssets() {
   AalibInit();
-  AalibLoad("Sounds/tir.wav", 17, 1);
+  AalibLoad("Sounds/tir.wav", kShotChannel, 1);
   tirImage = geLoadImage("Images/tir.png");
   imgMagazine = geLoadImage("Images/magazine.png");
   lostBlood = geLoadImage("Images/death.png");

@@ -20,7 +20,7 @@ struct FightAssets {
 };
 
 // Loads them, with the shot sprite, the magazine sheet and the blood curtain into their globals;
-// starts the audio kit with the shot sound on channel 17. Call inside a run, after geInit.
+// starts the audio kit with the shot sound on its channel. Call inside a run, after geInit.
 FightAssets loadFightAssets();
 
 }  // namespace gametest

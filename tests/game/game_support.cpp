@@ -90,12 +90,11 @@ std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const
   return found;
 }
 
-WorkingIn::WorkingIn(const fs::path& folder) : previous_(fs::current_path()) {
-  fs::current_path(folder);
-}
-
-WorkingIn::~WorkingIn() {
-  fs::current_path(previous_);
+int runProgram(const TempDataDir& work, const std::string& args) {
+  const std::string command = "cd '" + work.path().string() + "' && '" ROTFALL_EXECUTABLE "' " +
+                              args + " 2>err.txt >/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::optional<int> exitStatusWithin(int seconds, const std::function<int()>& call) {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@ namespace gametest {
 
 using testsupport::TempDataDir;
 using testsupport::TraceRecord;
+using testsupport::WorkingIn;
 
 // Every image the start-up loads, as the repository's data/ holds them.
 using testsupport::kStartupImages;
@@ -51,17 +51,9 @@ std::vector<TraceRecord> unshownTail(const std::vector<TraceRecord>& trace);
 std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const std::string& text,
                                   const std::string& color);
 
-// Works inside a folder for as long as it lives: the game's paths are relative to its folder.
-class WorkingIn {
- public:
-  explicit WorkingIn(const std::filesystem::path& folder);
-  ~WorkingIn();
-  WorkingIn(const WorkingIn&) = delete;
-  WorkingIn& operator=(const WorkingIn&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
+// Runs the real program in folder work with args; gives its exit status (-1 when it did not exit
+// on its own), its stderr kept in err.txt.
+int runProgram(const TempDataDir& work, const std::string& args);
 
 // Runs call in a child process and gives its exit status, or nothing when it had not ended
 // within seconds (it is killed then): for calls that might block for ever.

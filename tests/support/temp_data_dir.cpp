@@ -45,4 +45,12 @@ std::string TempDataDir::read(const fs::path& relative) const {
   return text.str();
 }
 
+WorkingIn::WorkingIn(const fs::path& folder) : previous_(fs::current_path()) {
+  fs::current_path(folder);
+}
+
+WorkingIn::~WorkingIn() {
+  fs::current_path(previous_);
+}
+
 }  // namespace testsupport

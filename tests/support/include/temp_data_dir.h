@@ -1,4 +1,4 @@
-// A data folder of the test's own, removed when the test ends.
+// A data folder of the test's own, removed when the test ends, and working inside a folder.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +30,18 @@ class TempDataDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Works inside a folder for as long as it lives: the game's paths are relative to its folder.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const std::filesystem::path& folder);
+  ~WorkingIn();
+  WorkingIn(const WorkingIn&) = delete;
+  WorkingIn& operator=(const WorkingIn&) = delete;
+
+ private:
+  std::filesystem::path previous_;
 };
 
 }  // namespace testsupport
