@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -103,6 +104,62 @@ TEST_F(SaveFiles, OwnFilesThatAreNoPlainFilesCountAsMissing) {
       const auto status = gametest::exitStatusWithin(5, [&] { return c.readsAsMissing() ? 0 : 1; });
       EXPECT_EQ(status, 0) << what << (status ? "" : ": blocked");
       EXPECT_EQ(dir.read("log.txt"), std::string(c.logLine) + "\n") << what;
+      fs::remove_all(dir / c.path);
+    }
+  }
+}
+
+// A save that is there but can't be read is the player's: the game plays on, but never writes
+// over it, and says so in the log and on stderr.
+TEST_F(SaveFiles, ASaveThatCannotBeReadIsNeverReplaced) {
+  struct Case {
+    const char* path;
+    std::function<bool()> readThenWrite;  // true when the write was refused
+    const char* log;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Niveaux/level.txt",
+       [] {
+         readNewLevel();
+         writeLevel(2);
+         return !storeLevel(1);
+       },
+       "Error opening Niveaux/level.txt\nError writing new level\n", "this level is not saved"},
+      {"Survival/Scores.txt",
+       [] {
+         ScoreEntry table[kHighScoreCount] = {};
+         GetHighScore(table);
+         return WriteHighScore(table) == -1;
+       },
+       "Error reading Survival High Scores\nError writing Suvival High Score\n",
+       "this game's scores are not saved"},
+  };
+  for (const bool fifo : {true, false}) {
+    for (const auto& c : cases) {
+      const std::string what = std::string(c.path) + (fifo ? " as a FIFO" : " as a folder");
+      fs::remove_all(dir / "log.txt");
+      fs::create_directories((dir / c.path).parent_path());
+      if (fifo) {
+        ASSERT_EQ(mkfifo(c.path, 0644), 0) << what;
+      } else {
+        fs::create_directory(dir / c.path);
+      }
+      // In a child, whose stderr is a file: the kept state goes with it.
+      const auto status = gametest::exitStatusWithin(5, [&] {
+        if (!std::freopen("err.txt", "w", stderr)) return 1;
+        const bool refused = c.readThenWrite();
+        std::fflush(stderr);  // the child ends without flushing
+        return refused ? 0 : 1;
+      });
+      EXPECT_EQ(status, 0) << what;
+      EXPECT_EQ(fifo ? fs::is_fifo(dir / c.path) : fs::is_directory(dir / c.path), true) << what;
+      EXPECT_EQ(dir.read("log.txt"), c.log) << what;
+      const std::string err = dir.read("err.txt");
+      EXPECT_NE(err.find("rotfall: cannot read \""), std::string::npos) << err;
+      EXPECT_NE(err.find(std::string(c.path) + "\": not a regular file; it is kept, and " + c.says),
+                std::string::npos)
+          << err;
       fs::remove_all(dir / c.path);
     }
   }

@@ -4,7 +4,9 @@
 
 #include <fileio.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <pspctrl.h>
@@ -14,6 +16,7 @@
 #include <runtime.h>
 
 #include "host.h"
+#include "host_runtime.h"
 #include "png_pixels.h"
 #include "temp_data_dir.h"
 #include "test_entry.h"
@@ -305,6 +308,39 @@ TEST(HeadlessRun, WithoutASeedTheSeedIsTheTime) {
   runHeadless({.dataDir = data.path().string()}, inspectingEntry);
   EXPECT_GE(seenSeed, before);
   EXPECT_LE(seenSeed, time(nullptr));
+}
+
+// A display whose player presses F12 at every pump.
+class F12Display final : public host::Display {
+ public:
+  void present(const uint32_t*) override {}
+  Requests pump() override { return {.screenshot = true}; }
+  rt::PadState devicePad() override { return {}; }
+  void textInput(bool) override {}
+  std::string typedText() override { return {}; }
+  bool unfocused() const override { return false; }
+  void waitForEvent(int) override {}
+};
+
+// F12 where screenshots can't go: one line each, and the game plays on.
+TEST(F12Screenshots, AFolderThatCannotBeUsedGivesALineAndPlaysOn) {
+  TempDataDir data;
+  data.write("file", "a file where the folder should be");
+  fs::create_directory_symlink(data / "loop", data / "loop");
+  for (const fs::path& folder : {data / "loop", data / "file/screenshots", fs::path()}) {
+    F12Display display;
+    host::RuntimeSetup setup;
+    setup.clock = std::make_unique<host::VirtualClock>();
+    setup.display = &display;
+    setup.screenshotFolder = folder;
+    host::HostRuntime runtime(std::move(setup));
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(runtime.waitNextTick()) << folder;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot save a screenshot"), std::string::npos) << err;
+    EXPECT_FALSE(runtime.screenshotsSaved());
+  }
 }
 
 }  // namespace
