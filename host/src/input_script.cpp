@@ -259,4 +259,10 @@ std::string formatTypedText(const TypedText& typed) {
   return line + '"';
 }
 
+uint64_t lastTick(const InputScript& script) {
+  const uint64_t pad = script.pad.empty() ? 0 : script.pad.back().tick;
+  const uint64_t text = script.text.empty() ? 0 : script.text.back().tick;
+  return std::max(pad, text);
+}
+
 }  // namespace host

@@ -58,9 +58,6 @@ class Runtime {
   // What was typed since the last call, at most once a tick: printable ASCII characters, '\b'
   // for Backspace and '\n' for Enter. A runtime without a keyboard types nothing.
   virtual std::string typedText() { return {}; }
-  // For messages: the full path of a file the game names relative to its folder, where it is or
-  // where it should be. By default, the path made absolute against the working folder.
-  virtual std::string fullPath(std::string_view path);
 };
 
 // What typedText() holds: printable ASCII characters, Backspace and Enter.
