@@ -64,6 +64,9 @@ TEST(Install, AnInstalledGameSavesInTheHomeAndNeverWritesUnderItsPrefix) {
   ASSERT_EQ(install.status, 0) << install.text;
   const auto installed = snapshot(prefix);
   ASSERT_TRUE(fs::exists(prefix / "share/rotfall/Sounds/music.mp3"));
+  // The AppStream file as a software centre finds it: its launchable names the installed entry.
+  const Output appstream = shell("appstreamcli validate-tree --no-net " + quoted(prefix));
+  EXPECT_EQ(appstream.status, 0) << appstream.text;
   root.write("work/story.txt", kNewStory);
 
   const Output run = shell(
