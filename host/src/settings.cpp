@@ -88,10 +88,13 @@ Settings parseSettings(std::string_view text, std::vector<SettingsProblem>& prob
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = trim(text.substr(0, end));
+    std::string_view line = trim(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++number;
-    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    if (line.empty() || line.front() == ';') continue;
+    // No value holds a #: a comment may follow one on its line.
+    line = trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
     const size_t equals = line.find('=');
     std::string complaint =
         equals == std::string_view::npos

@@ -191,7 +191,7 @@ TEST_F(Screens, TheMenusVolumeSetsMusicAndEffectsApart) {
 TEST(Settings, GoodLinesSetTheirValueAndBadOnesAreNamedAndIgnored) {
   std::vector<SettingsProblem> problems;
   const Settings read = parseSettings(
-      "# mine\r\nvolume = 3\r\n\nmusic=11\nEffects = 2\neffects = 4\nfullscreen = yes\n"
+      "# mine\r\nvolume = 3  # quiet\r\n\nmusic=11\nEffects = 2\neffects = 4\nfullscreen = yes\n"
       "scale = 0\nscale: 3\nloud = 1\nscale = 3\n",
       problems);
   EXPECT_EQ(read, (Settings{.volume = {3, 10, 4}, .fullscreen = true, .scale = 3}));
