@@ -105,13 +105,6 @@ constexpr const char* kGamepadNotes =
     "# start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright.\n"
     "# Back with a shoulder (right louder, left softer) is the volume.\n";
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\r";
-  const size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
 std::string upper(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -123,7 +116,7 @@ std::vector<std::string_view> splitNames(std::string_view list) {
   std::vector<std::string_view> names;
   for (;;) {
     const size_t comma = list.find(',');
-    names.push_back(trim(list.substr(0, comma)));
+    names.push_back(trimBlanks(list.substr(0, comma)));
     if (comma == std::string_view::npos) return names;
     list.remove_prefix(comma + 1);
   }
@@ -186,7 +179,7 @@ void Parser::parse(std::string_view text) {
   while (!text.empty()) {
     const size_t end = text.find('\n');
     ++lineNumber_;
-    parseLine(trim(text.substr(0, end)));
+    parseLine(trimBlanks(text.substr(0, end)));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
 }
@@ -204,7 +197,7 @@ void Parser::parseLine(std::string_view line) {
 }
 
 void Parser::parseSection(std::string_view line) {
-  const std::string name = upper(trim(line.substr(1, line.find(']') - 1)));
+  const std::string name = upper(trimBlanks(line.substr(1, line.find(']') - 1)));
   if (line.back() == ']' && name == "KEYBOARD") {
     section_ = Section::kKeyboard;
   } else if (line.back() == ']' && name == "GAMEPAD") {
@@ -221,10 +214,10 @@ std::string Parser::parseBinding(std::string_view line) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos)
     return "expected BUTTON = names, not " + quotedWord(line) + "; it is skipped";
-  const std::string buttonName = upper(trim(line.substr(0, equals)));
+  const std::string buttonName = upper(trimBlanks(line.substr(0, equals)));
   const std::optional<uint32_t> button = controlButtonBit(buttonName);
   if (!button)
-    return "unknown button " + quotedWord(trim(line.substr(0, equals))) + "; it is skipped";
+    return "unknown button " + quotedWord(trimBlanks(line.substr(0, equals))) + "; it is skipped";
   const std::string keeps = "; " + buttonName + " keeps its defaults";
   SectionLines& taken = lines();
   if (const auto earlier = taken.buttons.find(*button); earlier != taken.buttons.end())

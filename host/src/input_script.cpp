@@ -201,6 +201,13 @@ std::string quotedWord(std::string_view token) {
   return '"' + shown + '"';
 }
 
+std::string_view trimBlanks(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\r";
+  const size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
 std::optional<uint32_t> padButtonBit(std::string_view name) {
   for (const auto& b : kButtons)
     if (b.name == name) return b.bit;

@@ -61,6 +61,9 @@ struct ScriptError {
 // code, and cut short.
 std::string quotedWord(std::string_view word);
 
+// A line of a file the player wrote without the spaces, tabs and carriage returns around it.
+std::string_view trimBlanks(std::string_view text);
+
 // The pad's buttons by the names scripts use (SELECT START UP ... SQUARE), and back.
 std::optional<uint32_t> padButtonBit(std::string_view name);
 std::string_view padButtonName(uint32_t bit);

@@ -26,13 +26,6 @@ constexpr const char* kHeader =
     "# multiple of 480 x 272. --scale, --fullscreen and --mute win for the run they are given "
     "to.\n";
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\r";
-  const size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
 std::optional<int> wholeNumber(std::string_view text, int low, int high) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -88,18 +81,18 @@ Settings parseSettings(std::string_view text, std::vector<SettingsProblem>& prob
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    std::string_view line = trimBlanks(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++number;
     if (line.empty() || line.front() == ';') continue;
     // No value holds a #: a comment may follow one on its line.
-    line = trim(line.substr(0, line.find('#')));
+    line = trimBlanks(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     const size_t equals = line.find('=');
-    std::string complaint =
-        equals == std::string_view::npos
-            ? "expected NAME = VALUE, not " + quotedWord(line)
-            : setValue(trim(line.substr(0, equals)), trim(line.substr(equals + 1)), settings);
+    std::string complaint = equals == std::string_view::npos
+                                ? "expected NAME = VALUE, not " + quotedWord(line)
+                                : setValue(trimBlanks(line.substr(0, equals)),
+                                           trimBlanks(line.substr(equals + 1)), settings);
     if (!complaint.empty()) problems.push_back({number, complaint + "; the line is ignored"});
   }
   return settings;

@@ -57,6 +57,19 @@ class Devices : public testing::Test {
     window->pump();
   }
 
+  // A gamepad with every button and axis, plugged in; its device index, or -1.
+  static int attachVirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+  }
+
   std::unique_ptr<Window> window;
 };
 
@@ -154,15 +167,7 @@ TEST_F(Devices, WhileTextInputIsOnTheTypingKeysTypeAndPressNoButton) {
 }
 
 TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-  desc.name = "test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = attachVirtualPad();
   ASSERT_GE(index, 0) << SDL_GetError();
   window->pump();  // plugged in
   SDL_Joystick* stick = SDL_JoystickOpen(index);
@@ -224,15 +229,7 @@ TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
 }
 
 TEST_F(Devices, OnAGamepadGuideIsHomeAndBackWithAShoulderIsTheVolume) {
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-  desc.name = "test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = attachVirtualPad();
   ASSERT_GE(index, 0) << SDL_GetError();
   window->pump();
   SDL_Joystick* stick = SDL_JoystickOpen(index);
