@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean
+.PHONY: play test asan bench fuzz soak crash-safety memcheck assets screenshots deps release \
+  install uninstall deb format clean
 
 deps:
 	@scripts/install-deps
@@ -17,21 +18,26 @@ release: deps build/release/build.ninja
 play: release
 	build/release/host/rotfall --data-dir "$(DATA)"
 
-# DESTDIR, when set, is put before PREFIX, as packagers expect.
+# DESTDIR, when set, is put before PREFIX, as packagers expect. `make uninstall` with the same
+# PREFIX and DESTDIR removes what the install put there and the folders it made, left empty.
 install: release
-	cmake --install build/release --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" scripts/install build/release "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall build/release "$(PREFIX)"
 
 deb: release
 	cd build/release && cpack
 	@ls build/release/rotfall_*.deb
 
+# Window tests run on a virtual display when there is none; a skipped test fails the run.
 test: release
-	ctest --preset release -j $(JOBS)
+	@scripts/test release $(JOBS)
 
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	@scripts/test asan $(JOBS)
 
 # Every benchmark runs, then one table of every figure; a missed goal fails the target at the end.
 bench: release
@@ -68,6 +74,10 @@ assets:
 	@cmake --build build/assetgen -j $(JOBS)
 	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png" \
 	  --icons "$(CURDIR)/dist/icons"
+
+# The AppStream screenshots in dist/screenshots/, taken by the game in a scripted run.
+screenshots: release
+	@scripts/screenshots
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
