@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <danzeff.h>
+#include <ge_host.h>
+#include <pspctrl.h>
+#include <runtime.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -168,6 +173,48 @@ TEST(Keyboard, TheHintNamesTheKeysOfTheDeviceInUse) {
   for (const auto& e : expected) {
     EXPECT_EQ(printsOf(frames[e.frame], e.hint, "ffffffff").size(), 1u) << "frame " << e.frame;
   }
+}
+
+// With a gamepad in use the hint names the gamepad's own buttons, as the host labels them.
+class GamepadRuntime final : public rt::Runtime {
+ public:
+  uint64_t nowUs() override { return now; }
+  void waitNextTick() override { now = (rt::tickAt(now) + 1) * rt::kTickUs; }
+  void delayUs(uint64_t us) override { now += us; }
+  rt::PadState pad() override {
+    return {.buttons = rt::tickAt(now) >= kDoneTick ? unsigned{PSP_CTRL_START} : 0u};
+  }
+  void present(const uint32_t*) override {}
+  bool soundOutput() override { return false; }
+  int64_t seedTime() override { return 0; }
+  bool tracing() override { return true; }
+  void trace(std::string_view fields) override { records.emplace_back(fields); }
+  [[noreturn]] void exitGame() override { std::abort(); }
+  InputDevice inputDevice() override { return InputDevice::kGamepad; }
+  std::string gamepadLabel(uint32_t button) override {
+    if (button == PSP_CTRL_CROSS) return "A";
+    if (button == PSP_CTRL_SQUARE) return "X";
+    return button == PSP_CTRL_START ? "Start" : "";
+  }
+
+  static constexpr uint64_t kDoneTick = 3;
+  uint64_t now = 0;
+  std::vector<std::string> records;
+};
+
+TEST(Keyboard, OnAGamepadTheHintNamesItsButtons) {
+  KeyboardData data;
+  testsupport::WorkingIn folder(data.dir.path());
+  GamepadRuntime runtime;
+  rt::install(&runtime);
+  geInit();
+  EXPECT_EQ(startDanzeff(loadSystemFont(), "", "Your name?", nullptr), "");
+  geShutdown();
+  rt::install(nullptr);
+  const auto hints = std::count_if(runtime.records.begin(), runtime.records.end(), [](auto& r) {
+    return r.find("\"text\":\"A: Type   X: Delete   Start: Done\"") != std::string::npos;
+  });
+  EXPECT_GT(hints, 0) << "no gamepad hint among " << runtime.records.size() << " records";
 }
 
 }  // namespace
