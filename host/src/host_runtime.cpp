@@ -106,6 +106,8 @@ void HostRuntime::playHomeMenu() {
   SystemUi& ui = *setup_.ui;
   HomePause pause{rt::tickAt(nowUs()), {}};
   standStill(true);
+  // The name keyboard's typing keys work the menu meanwhile, and nothing typed reaches the name.
+  if (typing_) display.textInput(false);
   ui.openMenu();
   show();
   // Buttons held as it opens press nothing in it.
@@ -128,6 +130,7 @@ void HostRuntime::playHomeMenu() {
   }
   recordPause(pause);
   heldOverMenu_ = held & ~sample_.buttons;
+  if (typing_) display.textInput(true);
   standStill(false);
   if (quit) throw ExitRequest{};
 }
@@ -214,6 +217,7 @@ rt::PadState HostRuntime::pad() {
 }
 
 void HostRuntime::textInput(bool on) {
+  typing_ = on;
   if (setup_.display) setup_.display->textInput(on);
 }
 

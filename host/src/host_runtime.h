@@ -135,6 +135,7 @@ class HostRuntime final : public rt::Runtime {
   size_t nextText_ = 0;               // the script's first text not yet typed
   std::optional<uint64_t> homeTick_;  // HOME was pressed: the menu opens as this tick starts
   size_t nextPause_ = 0;              // the script's first HOME menu not yet opened
+  bool typing_ = false;               // the game asked for typed text
   // Buttons held as the menu closed, kept from the game until they are let go: no new presses.
   uint32_t heldOverMenu_ = 0;
   std::vector<uint32_t> shown_;  // the frame with the host's screens over it

@@ -26,6 +26,7 @@ class FakeDisplay final : public Display {
   std::deque<Requests> requests;
   std::deque<rt::PadState> pads{{}};
   std::vector<std::vector<uint32_t>> shown;
+  std::vector<bool> typing;
   bool fullscreenOn = false;
 
   void present(const uint32_t* pixels) override { shown.emplace_back(pixels, pixels + kPixels); }
@@ -43,7 +44,7 @@ class FakeDisplay final : public Display {
     if (pads.size() > 1) pads.pop_front();
     return pad;
   }
-  void textInput(bool) override {}
+  void textInput(bool on) override { typing.push_back(on); }
   std::string typedText() override { return {}; }
   bool unfocused() const override { return false; }
   void waitForEvent(int) override {}
@@ -131,6 +132,15 @@ TEST_F(HomePause, TheGameStandsStillAndResumesOnItsFrameWithNoNewPress) {
   EXPECT_EQ(r.pad().buttons, 0u);
   r.waitNextTick();
   EXPECT_EQ(r.pad().buttons, unsigned{PSP_CTRL_CROSS}) << "once let go, CROSS is the game's";
+}
+
+TEST_F(HomePause, OverTheNameKeyboardTheTypingKeysWorkTheMenu) {
+  FakeDisplay display;
+  HostRuntime& r = start(&display);
+  r.textInput(true);
+  display.requests = {{.home = true}, {}, {}, {.home = true}};
+  EXPECT_FALSE(waitUntilTick(3));
+  EXPECT_EQ(display.typing, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(HomePause, QuitGameAsksOnceMoreThenEndsTheRun) {
