@@ -1,10 +1,12 @@
 #include "controls.h"
 
+#include <fileio.h>
 #include <pspctrl.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -312,23 +314,9 @@ std::string fileLine(const fs::path& file, const ControlsProblem& problem) {
 bool writeDefaults(const fs::path& file, std::string& error) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  const fs::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << defaultControlsText();
-    if (!out.flush()) {
-      error = "cannot write it";
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    error = ec.message();
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  if (replaceFile(file, defaultControlsText())) return true;
+  error = std::strerror(errno);
+  return false;
 }
 
 }  // namespace
@@ -406,6 +394,9 @@ std::string defaultControlsText() {
 }
 
 Controls parseControls(std::string_view text, std::vector<ControlsProblem>& problems) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Parser parser(problems);
   parser.parse(text);
   return parser.result();
@@ -420,21 +411,11 @@ Controls loadControls(const fs::path& file, std::vector<std::string>& messages) 
       messages.push_back("cannot write the default controls to " + file.string() + ": " + error);
     return defaultControls();
   }
-  // A folder or a FIFO in its place would fail or block a read.
-  if (!fs::is_regular_file(status)) {
-    messages.push_back(file.string() + ": not a regular file; the default controls hold");
-    return defaultControls();
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::string text(kMaxFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (!in.eof() && !in) {
-    messages.push_back(file.string() + ": cannot read it; the default controls hold");
-    return defaultControls();
-  }
-  if (text.size() > kMaxFileBytes) {
-    messages.push_back(file.string() + ": larger than 64 KiB; the default controls hold");
+  // A folder or a FIFO in its place is refused, never waited on.
+  std::string text;
+  if (!readAsset(file.c_str(), kMaxFileBytes, text)) {
+    const std::string why = errno == EFBIG ? "larger than 64 KiB" : fileError(errno);
+    messages.push_back(file.string() + ": " + why + "; the default controls hold");
     return defaultControls();
   }
   std::vector<ControlsProblem> problems;

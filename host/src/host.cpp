@@ -6,8 +6,11 @@
 #include <fileio.h>
 #include <ge_host.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -54,14 +57,17 @@ namespace fs = std::filesystem;
 constexpr int kBadUsage = 2;
 constexpr int kCannotRun = 1;  // no display, no data folder, or the save folder taken
 constexpr int kOutputLost = 3;
+// After a signal the status is this plus its number, as a shell reports a process it killed.
+constexpr int kSignalStatusBase = 128;
 
-// The only state a signal handler may touch; the clock checks it at every wait.
+// The only state a signal handler may touch; the clock checks it at every wait. The number of the
+// signal that asked the run to end, 0 while none has.
 volatile std::sig_atomic_t exitSignal = 0;
 // The thread that runs the game, the one whose blocked call the signal must break.
 pthread_t gameThread;
 
 extern "C" void onExitSignal(int signal) {
-  exitSignal = 1;
+  exitSignal = signal;
   // Another thread (the sound's, say) may have taken the signal: pass it on.
   if (!pthread_equal(pthread_self(), gameThread)) pthread_kill(gameThread, signal);
 }
@@ -77,38 +83,20 @@ class SignalWatch {
     // game takes that as any failed call, and the run ends at its next wait.
     action.sa_flags = 0;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
+    // SIGHUP: the terminal the game was started from was closed.
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
   }
   ~SignalWatch() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
   }
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
   static bool signalled() { return exitSignal != 0; }
+  static int signal() { return exitSignal; }
 
  private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
-};
-
-// The game's relative paths work from its folder; the caller's folder comes back at the end.
-class WorkingFolder {
- public:
-  // ec tells whether the change worked.
-  WorkingFolder(const fs::path& folder, std::error_code& ec) : previous_(fs::current_path()) {
-    fs::current_path(folder, ec);
-  }
-  ~WorkingFolder() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
- private:
-  fs::path previous_;
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, kSignals.size()> old_{};
 };
 
 class Installed {
@@ -217,12 +205,6 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
     window = openWindow(session, settings, controls, error);
     if (!window) return kCannotRun;
   }
-  std::error_code ec;
-  WorkingFolder folder(place.path(), ec);
-  if (ec) {
-    error = "cannot enter the game's folder \"" + place.path().string() + "\": " + ec.message();
-    return kBadUsage;
-  }
 
   RuntimeSetup setup;
   if (session.headless) {
@@ -236,20 +218,17 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   setup.soundOutput = !session.headless && !session.mute;
   setup.ticks = session.ticks;
   setup.screenshots = session.screenshots;
-  setup.screenshotFolder = session.saveDir / "screenshots";
+  if (!place.path().empty()) setup.screenshotFolder = place.path() / "screenshots";
   if (session.watchSignals) setup.exitSignalled = &SignalWatch::signalled;
   setup.sleepsUnfocused = session.sleepsUnfocused;
   setup.sleep = aalibSleep;
-  setup.fullPath = [&](std::string_view path) {
-    return locate(path, place.path(), session.assetDir).string();
-  };
   setup.trace = session.trace;
   setup.record = session.record;
   SystemUi ui(controls, settings, settingsSaver(session));
   setup.ui = &ui;
   HostRuntime runtime(std::move(setup));
   Installed installed(runtime);
-  if (window) window->setLastWords([&runtime] { runtime.flush(); });
+  if (window) window->setLastWords([&runtime] { runtime.finish(); });
 
   int status = 0;
   try {
@@ -257,12 +236,12 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
     // A status is one byte: -1 gives 255.
     status = entry(argc, argv) & 0xff;
   } catch (const ExitRequest&) {
-    status = 0;
+    status = signals && SignalWatch::signalled() ? kSignalStatusBase + SignalWatch::signal() : 0;
   }
-  runtime.flush();
+  runtime.finish();
   shutDownKits();
   window.reset();
-  const bool outputsWhole = reportLostOutput(session) && runtime.screenshotsSaved();
+  const bool outputsWhole = reportLostOutput(session) & runtime.screenshotsSaved();
   return status == 0 && !outputsWhole ? kOutputLost : status;
 }
 
@@ -270,32 +249,85 @@ std::string scriptComplaint(const std::string& source, const ScriptError& e) {
   return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
 }
 
+std::string quotedPath(const fs::path& path) {
+  return std::string("\"").append(path.string()).append("\"");
+}
+
 // The folders a run reads and writes: those of --data-dir, else found beside the executable. An
-// install writes in the player's own folder, a source tree in its data/ folder.
-std::string findFolders(const std::string& dataDir, Session& session) {
+// install writes in the player's own folder, a source tree in its data/ folder. status gets the
+// exit status that goes with the complaint.
+std::string findFolders(const std::string& dataDir, Session& session, int& status) {
   if (!dataDir.empty()) {
-    session.assetDir = session.saveDir = fs::absolute(dataDir);
-    return {};
+    std::error_code ec;
+    session.assetDir = session.saveDir = fs::absolute(dataDir, ec);
+    status = kBadUsage;
+    return ec ? "--data-dir: cannot use " + quotedPath(dataDir) + ": " + ec.message() : "";
   }
   const fs::path exeFolder = executableFolder();
   const std::optional<DataFolder> found = findDataFolder(exeFolder);
+  status = kCannotRun;
   if (!found)
-    return "no game data beside \"" + exeFolder.string() +
-           "\": looked for share/rotfall/ and data/ in the folders above it (try --data-dir)";
+    return "no game data beside " + quotedPath(exeFolder) +
+           ": looked for share/rotfall/ and data/ in the folders above it (try --data-dir)";
   session.assetDir = found->path;
   session.saveDir = found->installed ? userDataHome() / "rotfall" : found->path;
   return {};
 }
 
+// Why folder is not a folder the run can use, for option; empty when it is.
+std::string folderComplaint(const char* option, const fs::path& folder, const fs::path& named) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return {};
+  std::string complaint = std::string(option) + ": ";
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    return complaint + "cannot use " + quotedPath(folder) + ": " + ec.message();
+  complaint += "no folder " + quotedPath(folder);
+  return named == folder ? complaint : complaint + " for " + quotedPath(named);
+}
+
+// Two options naming one file would write over each other: the same path, or the same file.
+bool sameFile(const fs::path& a, const fs::path& b) {
+  // weakly_canonical keeps a relative path relative when nothing of it exists yet.
+  const auto full = [](const fs::path& path, std::error_code& ec) {
+    return fs::weakly_canonical(fs::absolute(path, ec), ec);
+  };
+  std::error_code ecA, ecB;
+  if (full(a, ecA) == full(b, ecB) && !ecA && !ecB) return true;
+  return fs::equivalent(a, b, ecA);
+}
+
 // Checks what can be checked before the game starts; returns the complaint, empty if all is well.
 std::string checkPaths(Session& session) {
-  if (!fs::is_directory(session.assetDir))
-    return "--data-dir: no folder \"" + session.assetDir.string() + "\"";
+  if (std::string complaint = folderComplaint("--data-dir", session.assetDir, session.assetDir);
+      !complaint.empty())
+    return complaint;
   for (auto& shot : session.screenshots) {
-    shot.file = fs::absolute(shot.file).string();
-    const fs::path folder = fs::path(shot.file).parent_path();
-    if (!fs::is_directory(folder))
-      return "--screenshot: no folder \"" + folder.string() + "\" for \"" + shot.file + "\"";
+    std::error_code ec;
+    const fs::path file = fs::absolute(shot.file, ec);
+    if (ec) return "--screenshot: cannot use " + quotedPath(shot.file) + ": " + ec.message();
+    shot.file = file.string();
+    if (std::string complaint = folderComplaint("--screenshot", file.parent_path(), file);
+        !complaint.empty())
+      return complaint;
+  }
+  return {};
+}
+
+// The files a run writes, checked before any is made: none may be another's.
+std::string checkOutputs(const Options& options) {
+  std::vector<std::pair<std::string, fs::path>> outputs;
+  if (!options.traceFile.empty()) outputs.emplace_back("--trace", options.traceFile);
+  if (!options.recordFile.empty()) outputs.emplace_back("--record", options.recordFile);
+  const size_t streams = outputs.size();
+  for (const Screenshot& shot : options.screenshots)
+    outputs.emplace_back("--screenshot", shot.file);
+  // Screenshots may share a file among themselves: the later picture wins.
+  for (size_t i = 0; i < streams; ++i) {
+    for (size_t j = i + 1; j < outputs.size(); ++j) {
+      if (sameFile(outputs[i].second, outputs[j].second))
+        return outputs[i].first + " and " + outputs[j].first + " both name " +
+               quotedPath(outputs[j].second) + ": each needs a file of its own";
+    }
   }
   return {};
 }
@@ -317,6 +349,19 @@ std::optional<std::string> readScript(const fs::path& file, std::string& complai
   return text;
 }
 
+// Before anything is opened: a standard stream closed by the caller (2>&-) would otherwise be the
+// next file opened, and a message would land in a trace or a recording.
+void reopenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null != -1 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 int fail(const std::string& message, int status) {
   tell({message});
   return status;
@@ -325,6 +370,10 @@ int fail(const std::string& message, int status) {
 }  // namespace
 
 int run(int argc, char** argv, Entry entry) {
+  reopenClosedStandardStreams();
+  // A reader that went away (| head) makes a write fail, which is reported, instead of ending
+  // the program.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string error;
   const auto options = parseOptions(argc, argv, error);
   if (!options) return fail(error, kBadUsage);
@@ -337,8 +386,9 @@ int run(int argc, char** argv, Entry entry) {
     return 0;
   }
   Session session;
-  if (std::string complaint = findFolders(options->dataDir, session); !complaint.empty())
-    return fail(complaint, kCannotRun);
+  int status = 0;
+  if (std::string complaint = findFolders(options->dataDir, session, status); !complaint.empty())
+    return fail(complaint, status);
   session.headless = options->headless;
   session.mute = options->mute;
   session.scale = options->scale;
@@ -357,6 +407,8 @@ int run(int argc, char** argv, Entry entry) {
   session.watchSignals = true;
   if (const std::string complaint = checkPaths(session); !complaint.empty())
     return fail(complaint, kBadUsage);
+  if (const std::string complaint = checkOutputs(*options); !complaint.empty())
+    return fail(complaint, kBadUsage);
 
   if (!options->inputFile.empty()) {
     const auto text = readScript(options->inputFile, error);
@@ -364,6 +416,9 @@ int run(int argc, char** argv, Entry entry) {
     ScriptError scriptError;
     session.script = parseInputScript(*text, scriptError);
     if (!session.script) return fail(scriptComplaint(options->inputFile, scriptError), kBadUsage);
+    // A headless replay ends once the tick of its script's last line is played, rather than
+    // idling on for ever.
+    if (options->headless && !session.ticks) session.ticks = lastTick(*session.script) + 1;
   }
   std::unique_ptr<FileLines> trace, record;
   if (!options->traceFile.empty() && !(trace = FileLines::create(options->traceFile, error)))
@@ -375,7 +430,7 @@ int run(int argc, char** argv, Entry entry) {
 
   if (options->headless && !options->ticks && options->inputFile.empty())
     tell({"--headless without --ticks or --input runs until it is stopped (Ctrl+C)"});
-  const int status = play(session, entry, argc, argv, error);
+  status = play(session, entry, argc, argv, error);
   if (!error.empty()) return fail(error, status);
   return status;
 }
@@ -383,8 +438,8 @@ int run(int argc, char** argv, Entry entry) {
 HeadlessResult runHeadless(const HeadlessRun& run, Entry entry) {
   HeadlessResult result;
   Session session;
-  if (std::string complaint = findFolders(run.dataDir, session); !complaint.empty()) {
-    result.status = kCannotRun;
+  if (std::string complaint = findFolders(run.dataDir, session, result.status);
+      !complaint.empty()) {
     result.error = std::move(complaint);
     return result;
   }

@@ -167,8 +167,7 @@ bool HostRuntime::follow(HomeMenu::Outcome outcome) {
 
 void HostRuntime::recordPause(const HomePause& pause) {
   if (!setup_.record) return;
-  for (const std::string& line : formatHomePause(pause)) setup_.record->write(line);
-  setup_.record->flush();
+  for (const std::string& line : formatHomePause(pause)) record(line, pause.tick);
 }
 
 void HostRuntime::show() {
@@ -208,9 +207,7 @@ rt::PadState HostRuntime::pad() {
   }
   sampledTick_ = tick;
   if (setup_.record && sample_ != recorded_) {
-    setup_.record->write(formatPadChange({tick, sample_}));
-    // Changes are few, and a recording is most wanted after a crash: each goes out at once.
-    setup_.record->flush();
+    record(formatPadChange({tick, sample_}), tick);
     recorded_ = sample_;
   }
   return sample_;
@@ -234,10 +231,7 @@ std::string HostRuntime::typedText() {
   } else if (setup_.display) {
     text = setup_.display->typedText();
   }
-  if (setup_.record && !text.empty()) {
-    setup_.record->write(formatTypedText({tick, text}));
-    setup_.record->flush();
-  }
+  if (setup_.record && !text.empty()) record(formatTypedText({tick, text}), tick);
   return text;
 }
 
@@ -271,13 +265,35 @@ void HostRuntime::exitGame() {
   throw ExitRequest{};
 }
 
-std::string HostRuntime::fullPath(std::string_view path) {
-  return setup_.fullPath ? setup_.fullPath(path) : rt::Runtime::fullPath(path);
+// Changes are few, and a recording is most wanted after a crash: each goes out at once.
+void HostRuntime::record(const std::string& line, uint64_t tick) {
+  setup_.record->write(line);
+  setup_.record->flush();
+  lastRecordedTick_ = tick;
 }
 
 void HostRuntime::flush() {
   if (setup_.trace) setup_.trace->flush();
   if (setup_.record) setup_.record->flush();
+}
+
+void HostRuntime::finish() {
+  const uint64_t now = rt::tickAt(nowUs());
+  const uint64_t end = setup_.ticks ? std::min(now, *setup_.ticks) : now;
+  // The last tick the run played: the one it ended in when it read the pad there, else the one
+  // before. A replay of the recording ends once that tick is played.
+  const bool playedEnd = sampledTick_ == end;
+  if (setup_.record && (playedEnd || end > 0)) {
+    const uint64_t last = playedEnd ? end : end - 1;
+    if (!lastRecordedTick_ || *lastRecordedTick_ < last)
+      record(formatPadChange({last, recorded_}), last);
+  }
+  flush();
+  for (; nextScreenshot_ < setup_.screenshots.size(); ++nextScreenshot_) {
+    const Screenshot& shot = setup_.screenshots[nextScreenshot_];
+    screenshotFailed("--screenshot " + std::to_string(shot.tick) + ":" + shot.file +
+                     ": the run ended at tick " + std::to_string(end) + ", before it");
+  }
 }
 
 void HostRuntime::takeDueScreenshots(uint64_t tick) {
@@ -289,22 +305,34 @@ void HostRuntime::takeDueScreenshots(uint64_t tick) {
 bool HostRuntime::saveFrame(const std::vector<uint32_t>& pixels, const fs::path& file) {
   std::string error;
   if (saveFramePng(pixels, file, error)) return true;
-  std::cerr << "rotfall: " << error << '\n';
-  screenshotsSaved_ = false;
+  screenshotFailed(error);
   return false;
 }
 
+void HostRuntime::screenshotFailed(const std::string& why) {
+  std::cerr << "rotfall: " << why << '\n';
+  screenshotsSaved_ = false;
+}
+
 void HostRuntime::saveDatedScreenshot() {
+  const fs::path& folder = setup_.screenshotFolder;
   std::error_code ec;
-  fs::create_directories(setup_.screenshotFolder, ec);
+  if (folder.empty()) {
+    screenshotFailed("cannot save a screenshot: there is no save folder");
+    return;
+  }
+  fs::create_directories(folder, ec);
   const std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&now));
   // A second press within the same second gets a numbered name rather than overwriting.
-  fs::path file = setup_.screenshotFolder / (std::string("rotfall_") + stamp + ".png");
-  for (int n = 2; fs::exists(file); ++n)
-    file = setup_.screenshotFolder /
-           (std::string("rotfall_") + stamp + "_" + std::to_string(n) + ".png");
+  fs::path file = folder / (std::string("rotfall_") + stamp + ".png");
+  for (int n = 2; !ec && fs::exists(fs::symlink_status(file, ec)); ++n)
+    file = folder / (std::string("rotfall_") + stamp + "_" + std::to_string(n) + ".png");
+  if (ec) {
+    screenshotFailed("cannot save a screenshot in \"" + folder.string() + "\": " + ec.message());
+    return;
+  }
   // The player pressed a key and sees nothing happen: the path says where the picture went.
   // What the player sees, the host's screens included.
   if (saveFrame(overlayShown_ ? shown_ : frame_, file)) std::cout << file.string() << std::endl;

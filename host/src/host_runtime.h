@@ -59,16 +59,14 @@ struct RuntimeSetup {
   bool soundOutput = false;
   std::optional<uint64_t> ticks;
   std::vector<Screenshot> screenshots;     // absolute paths
-  std::filesystem::path screenshotFolder;  // where F12 saves
+  std::filesystem::path screenshotFolder;  // where F12 saves; empty: nowhere (no save folder)
   std::function<bool()> exitSignalled;     // may be empty
   // While the display is unfocused the run sleeps: the clock stands still at the next wait, and
   // sleep(true) and sleep(false) tell the sound to hold and to go on.
   bool sleepsUnfocused = false;
   std::function<void(bool asleep)> sleep;  // may be empty
-  // Answers rt::Runtime::fullPath; empty: the working folder's absolute path.
-  std::function<std::string(std::string_view)> fullPath;
-  LineSink* trace = nullptr;   // not owned
-  LineSink* record = nullptr;  // not owned
+  LineSink* trace = nullptr;               // not owned
+  LineSink* record = nullptr;              // not owned
   // The host's own screens (the HOME menu, the volume bar); not owned, may be null.
   SystemUi* ui = nullptr;
 };
@@ -89,14 +87,17 @@ class HostRuntime final : public rt::Runtime {
   [[noreturn]] void exitGame() override;
   void textInput(bool on) override;
   std::string typedText() override;
-  std::string fullPath(std::string_view path) override;
   InputDevice inputDevice() override;
   std::string gamepadLabel(uint32_t button) override;
 
   // The checks of the starting tick, before the entry runs: a screenshot or --ticks at tick 0.
   void start() { checkpoint(); }
   void flush();
-  // False once a screenshot could not be saved (each said so on stderr).
+  // The run is over: the recording gets a last line at the tick the run ended, so that a replay
+  // ends there too, the trace and the recording are flushed, and each screenshot whose tick was
+  // never reached gets a line.
+  void finish();
+  // False once a screenshot could not be saved or its tick never came (each said so on stderr).
   bool screenshotsSaved() const { return screenshotsSaved_; }
 
  private:
@@ -119,6 +120,8 @@ class HostRuntime final : public rt::Runtime {
   bool signalled() const { return setup_.exitSignalled && setup_.exitSignalled(); }
   void takeDueScreenshots(uint64_t tick);
   bool saveFrame(const std::vector<uint32_t>& pixels, const std::filesystem::path& file);
+  void screenshotFailed(const std::string& why);
+  void record(const std::string& line, uint64_t tick);
   void saveDatedScreenshot();
   bool keepsFrame() const;
 
@@ -130,6 +133,7 @@ class HostRuntime final : public rt::Runtime {
   std::optional<uint64_t> sampledTick_;
   rt::PadState sample_;
   rt::PadState recorded_;
+  std::optional<uint64_t> lastRecordedTick_;
   bool screenshotsSaved_ = true;
   std::optional<uint64_t> typedTick_;
   size_t nextText_ = 0;               // the script's first text not yet typed

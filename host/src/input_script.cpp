@@ -296,6 +296,13 @@ std::string formatTypedText(const TypedText& typed) {
   return line + '"';
 }
 
+uint64_t lastTick(const InputScript& script) {
+  const uint64_t pad = script.pad.empty() ? 0 : script.pad.back().tick;
+  const uint64_t text = script.text.empty() ? 0 : script.text.back().tick;
+  const uint64_t home = script.pauses.empty() ? 0 : script.pauses.back().tick;
+  return std::max({pad, text, home});
+}
+
 }  // namespace host
 
 namespace host {

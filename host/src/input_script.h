@@ -74,6 +74,9 @@ std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& 
 // The pad held at tick: that of the last change at or before it, nothing held before the first.
 rt::PadState padAt(std::span<const PadChange> changes, uint64_t tick);
 
+// The tick of the script's last line, pad or text; 0 for an empty script.
+uint64_t lastTick(const InputScript& script);
+
 // One script line (without the line feed) that sets pad from tick on.
 std::string formatPadChange(const PadChange& change);
 

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 namespace rt {
 namespace {
@@ -36,26 +34,34 @@ Runtime* installed = nullptr;
 
 }  // namespace
 
-std::string Runtime::fullPath(std::string_view path) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  return ec ? std::string(path) : full.string();
+Runtime& current() {
+  return installed ? *installed : standIn();
 }
 
-Runtime& current() { return installed ? *installed : standIn(); }
-
-void install(Runtime* r) { installed = r; }
+void install(Runtime* r) {
+  installed = r;
+}
 
 std::string jsonEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];

@@ -186,7 +186,7 @@ bool waitUntil(const std::function<bool()>& done) {
   return true;
 }
 
-TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
+TEST(EndToEnd, SigtermEndsARunWithItsStatusAndAFlushedTrace) {
   TempDataDir work;
   TempDataDir data;
   const pid_t pid = launchGame(
@@ -199,15 +199,16 @@ TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
   const auto status = waitForEnd(pid);
   ASSERT_TRUE(status) << "SIGTERM did not end the run";
   ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   const auto lines = testsupport::readLines((work / "trace.jsonl").string());
   ASSERT_FALSE(lines.empty());
   EXPECT_NO_THROW(testsupport::parseTraceLine(lines.back())) << "the last line is whole";
 }
 
-// The game sits in a read of a FIFO that nothing is written to: the call must give way.
-TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+// The game sits in a read of a FIFO that nothing is written to: the call must give way, and the
+// status tells the shell which signal ended the run.
+TEST(EndToEnd, SigtermSigintAndSighupEndARunBlockedInACall) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     TempDataDir work;
     work.write("s.txt", "1 TRIANGLE\n");
@@ -228,7 +229,7 @@ TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
     ASSERT_TRUE(reading);
     ASSERT_TRUE(status) << "the signal did not end the run";
     ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
   }
 }
 

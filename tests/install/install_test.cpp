@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "temp_data_dir.h"
 
@@ -69,7 +71,15 @@ TEST(Install, AnInstalledGameSavesInTheHomeAndNeverWritesUnderItsPrefix) {
       " " + quoted(prefix / "games/rotfall") + " --headless --input story.txt --ticks 60");
   EXPECT_EQ(run.status, 0) << run.text;
   EXPECT_EQ(root.read("home/.local/share/rotfall/Niveaux/level.txt"), "1");
-  EXPECT_TRUE(fs::is_symlink(home / ".local/share/rotfall/Images/main.png"));
+  // Only the player's own files: no links, no asset folders.
+  std::vector<fs::path> saved;
+  for (const auto& entry : fs::recursive_directory_iterator(home)) {
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    if (!entry.is_directory()) saved.push_back(entry.path().lexically_relative(home));
+  }
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, (std::vector<fs::path>{".local/share/rotfall/Niveaux/level.txt",
+                                          ".local/share/rotfall/log.txt"}));
   EXPECT_EQ(snapshot(prefix), installed) << "the game wrote under its prefix";
   EXPECT_EQ(snapshot(work).size(), 1u) << "the game wrote into the folder it was started from";
   EXPECT_FALSE(fs::exists(home / ".config")) << "a headless run reads no controls";

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio.h"
 #include "font.h"
 #include "ge.h"
 #include "kit.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::string_view kSystemFontPath = "flash0:/font/ltn8.pgf";
 constexpr const char* kSystemFontFamily = "sans-serif";
+// Far above any real face (DejaVu Sans: under 1 MB; the largest CJK faces: about 20 MB).
+constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;
 constexpr const char* kCapital = "H";
 constexpr const char* kDescenders = "gjpqy";
 
@@ -263,9 +267,11 @@ IntraFont* geLoadIntraFont(const char* path) {
                    ge::kSystemFontFamily, path);
     }
   } else {
-    font->face = ge::openFace(path);
+    // A device or a FIFO in a font's place is never handed to FreeType.
+    const std::filesystem::path file = checkedAsset(path, ge::kMaxFontBytes);
+    if (!file.empty()) font->face = ge::openFace(file);
     if (!font->face) {
-      std::fprintf(stderr, "ge: \"%s\" is no font\n", path);
+      std::fprintf(stderr, "ge: \"%s\" is no font\n", readPath(path).c_str());
       return nullptr;
     }
     font->masks.reset(pixman_glyph_cache_create());

@@ -68,9 +68,6 @@ class Runtime {
     (void)button;
     return {};
   }
-  // For messages: the full path of a file the game names relative to its folder, where it is or
-  // where it should be. By default, the path made absolute against the working folder.
-  virtual std::string fullPath(std::string_view path);
 };
 
 // What typedText() holds: printable ASCII characters, Backspace and Enter.
