@@ -21,6 +21,8 @@
 #include "exit_request.h"
 #include "folders.h"
 #include "host_runtime.h"
+#include "settings.h"
+#include "system_ui/system_ui.h"
 #include "window.h"
 
 namespace host {
@@ -30,9 +32,11 @@ const char* const kUsage =
     "  --data-dir DIR           the game's folder: its assets, and its saves written there\n"
     "                           (default: share/rotfall/ of the install, saves in\n"
     "                           $XDG_DATA_HOME/rotfall/; or data/ of a source tree)\n"
-    "  --scale N                window size as a multiple of 480 x 272 (default 2)\n"
-    "  --fullscreen             start in full screen (F11 or Alt+Enter toggles)\n"
-    "  --mute                   no sound output\n"
+    "  --scale N                window size as a multiple of 480 x 272 (default: as last\n"
+    "                           left, else 2)\n"
+    "  --fullscreen             start in full screen (F11 or Alt+Enter toggles; default: as\n"
+    "                           last left)\n"
+    "  --mute                   no sound output (the volume is + and -, or the HOME menu)\n"
     "  --no-sleep               play on when the window loses the focus\n"
     "  --headless               no window, no sound device, virtual clock\n"
     "  --seed N                 seed the game's random generator with N\n"
@@ -43,7 +47,8 @@ const char* const kUsage =
     "  --trace FILE             write the frame trace as JSON Lines\n"
     "  --version                print the version\n"
     "  -h, --help               print this help\n"
-    "Controls: $XDG_CONFIG_HOME/rotfall/controls.ini (default ~/.config/rotfall/controls.ini)\n";
+    "Controls: $XDG_CONFIG_HOME/rotfall/controls.ini (default ~/.config/rotfall/controls.ini)\n"
+    "Volume, full screen and window size: settings.ini beside it\n";
 
 namespace {
 
@@ -117,8 +122,10 @@ struct Session {
   fs::path saveDir;   // where it writes: assetDir itself, or the player's own folder
   bool headless = true;
   bool mute = false;
-  WindowOptions window;
-  fs::path controlsFile;  // empty: the default controls
+  std::optional<int> scale;  // --scale; else as the settings say
+  bool fullscreen = false;   // --fullscreen; else as the settings say
+  fs::path controlsFile;     // empty: the default controls
+  fs::path settingsFile;     // empty: the default settings, never written
   bool sleepsUnfocused = false;
   std::optional<int64_t> seed;
   std::optional<InputScript> script;
@@ -143,16 +150,39 @@ bool reportLostOutput(const Session& session) {
 }
 
 // The controls file is read once there is a window to use it: never without a display.
-std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
-  std::unique_ptr<Window> window = Window::open(session.window, error);
+std::unique_ptr<Window> openWindow(const Session& session, const Settings& settings,
+                                   Controls& controls, std::string& error) {
+  const WindowOptions options{.scale = session.scale.value_or(settings.scale),
+                              .fullscreen = session.fullscreen || settings.fullscreen};
+  std::unique_ptr<Window> window = Window::open(options, error);
   if (!window) return nullptr;
   if (!window->notice().empty()) tell({window->notice()});
   if (!session.controlsFile.empty()) {
     std::vector<std::string> messages;
-    window->useControls(loadControls(session.controlsFile, messages));
+    controls = loadControls(session.controlsFile, messages);
+    window->useControls(controls);
     tell(messages);
   }
   return window;
+}
+
+Settings readSettings(const Session& session) {
+  if (session.settingsFile.empty()) return {};
+  std::vector<std::string> messages;
+  Settings settings = loadSettings(session.settingsFile, messages);
+  tell(messages);
+  return settings;
+}
+
+// Saves each change at once, so a crash keeps it; a folder that can't take it is told once.
+SystemUi::SaveSettings settingsSaver(const Session& session) {
+  if (session.settingsFile.empty()) return {};
+  return [file = session.settingsFile, told = false](const Settings& settings) mutable {
+    std::string error;
+    if (saveSettings(file, settings, error) || told) return;
+    tell({error + "; the settings hold for this run"});
+    told = true;
+  };
 }
 
 // Returns the exit status; error gets the stderr line when the run could not start.
@@ -168,9 +198,11 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
     error = "the game is already running on \"" + session.saveDir.string() + "\"";
     return kCannotRun;
   }
+  const Settings settings = readSettings(session);
+  Controls controls = defaultControls();
   std::unique_ptr<Window> window;
   if (!session.headless) {
-    window = openWindow(session, error);
+    window = openWindow(session, settings, controls, error);
     if (!window) return kCannotRun;
   }
 
@@ -192,6 +224,8 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   setup.sleep = aalibSleep;
   setup.trace = session.trace;
   setup.record = session.record;
+  SystemUi ui(controls, settings, settingsSaver(session));
+  setup.ui = &ui;
   HostRuntime runtime(std::move(setup));
   Installed installed(runtime);
   if (window) window->setLastWords([&runtime] { runtime.finish(); });
@@ -357,11 +391,15 @@ int run(int argc, char** argv, Entry entry) {
     return fail(complaint, status);
   session.headless = options->headless;
   session.mute = options->mute;
-  session.window.scale = options->scale;
-  session.window.fullscreen = options->fullscreen;
-  // The keyboard and gamepads are read only when no script plays the pad.
+  session.scale = options->scale;
+  session.fullscreen = options->fullscreen;
+  // The keyboard and gamepads are read only when no script plays the pad; the player's settings
+  // are theirs alone, so that a script plays the same on every machine.
   const bool devicesPlay = !options->headless && options->inputFile.empty();
-  if (devicesPlay) session.controlsFile = userConfigHome() / "rotfall" / "controls.ini";
+  if (devicesPlay) {
+    session.controlsFile = userConfigHome() / "rotfall" / "controls.ini";
+    session.settingsFile = userConfigHome() / "rotfall" / "settings.ini";
+  }
   session.sleepsUnfocused = devicesPlay && !options->noSleep;
   session.seed = options->seed;
   session.ticks = options->ticks;

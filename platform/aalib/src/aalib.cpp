@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -44,6 +45,7 @@ struct Kit {
   // Declared first so that it closes last, after every sound is released.
   std::unique_ptr<Device> device;
   std::array<Channel, kLastChannel> channels;
+  AalibVolume volume;
 };
 
 Kit& kit() {
@@ -146,9 +148,20 @@ int traced(const char* call, int channel, int result, const char* path = nullptr
   return result;
 }
 
+double share(int tenths) {
+  return tenths / static_cast<double>(kAalibVolumeSteps);
+}
+
+void applyVolume() {
+  const AalibVolume& v = kit().volume;
+  if (kit().device)
+    kit().device->setVolume(share(v.master) * share(v.music), share(v.master) * share(v.effects));
+}
+
 int init() {
   if (!rt::current().soundOutput() || kit().device) return AALIB_OK;
   kit().device = Device::open();
+  applyVolume();
   if (kit().device) return AALIB_OK;
   // The game goes on without sound; one line tells the player why it is silent.
   std::fprintf(stderr, "audio: no sound device (%s); playing without sound\n", SDL_GetError());
@@ -315,8 +328,19 @@ void aalibSleep(bool asleep) {
   if (aalib::kit().device) aalib::kit().device->pause(asleep);
 }
 
+void aalibSetVolume(AalibVolume volume) {
+  auto level = [](int tenths) { return std::clamp(tenths, 0, kAalibVolumeSteps); };
+  aalib::kit().volume = {level(volume.master), level(volume.music), level(volume.effects)};
+  aalib::applyVolume();
+}
+
+AalibVolume aalibVolume() {
+  return aalib::kit().volume;
+}
+
 void aalibShutdown() {
   aalib::Kit& kit = aalib::kit();
   for (aalib::Channel& c : kit.channels) c = aalib::Channel{};
   kit.device.reset();
+  kit.volume = {};
 }

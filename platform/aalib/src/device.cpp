@@ -1,8 +1,10 @@
 #include "device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace aalib {
 namespace {
@@ -41,9 +43,28 @@ Mix_MusicType musicType(SoundKind kind) {
   return MUS_NONE;
 }
 
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines on stderr when it finds no device, before SDL can tell us so; the
+// kit says it once. ALSA is looked up where SDL finds it, since SDL loads it only at run time.
+void silenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (alsa == nullptr) return;
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(ignoreAlsaMessage);
+  // Kept loaded: the handler must stay in place for SDL's use of the same library.
+}
+
+int mixerLevel(double level) {
+  return static_cast<int>(std::lround(std::clamp(level, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
 }  // namespace
 
 std::unique_ptr<Device> Device::open() {
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   // Without MP3 or Ogg support those loads fail on their own; WAV still plays.
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
@@ -73,6 +94,11 @@ void Device::pause(bool paused) {
     Mix_Resume(-1);
     Mix_ResumeMusic();
   }
+}
+
+void Device::setVolume(double music, double effects) {
+  Mix_VolumeMusic(mixerLevel(music));
+  Mix_Volume(-1, mixerLevel(effects));
 }
 
 std::unique_ptr<DeviceSound> DeviceSound::load(SoundKind kind, const char* path, bool streamed) {

@@ -10,3 +10,12 @@ void geShutdown();
 // The frame being drawn: rt::kScreenWidth * rt::kScreenHeight premultiplied 0xAARRGGBB pixels,
 // row by row. Valid until the next geSwapBuffers or geShutdown.
 const uint32_t* geFramePixels();
+
+// The host's own pictures over the game's (its menus, the volume bar) are drawn into a frame of
+// the host's, in the game's system font and with the kit's colours (0xAABBGGRR, blended), without
+// a trace record and without touching the game's frames, fonts or print size.
+// pixels: rt::kScreenWidth * rt::kScreenHeight premultiplied 0xAARRGGBB, row by row.
+void geCanvasFill(uint32_t* pixels, int x, int y, int w, int h, uint32_t color);
+// Prints one line or more, px pixels high, its top-left at (x, y).
+void geCanvasPrint(uint32_t* pixels, int x, int y, int px, const char* text, uint32_t color);
+int geCanvasTextWidth(int px, const char* text);
