@@ -320,6 +320,10 @@ class F12Display final : public host::Display {
   std::string typedText() override { return {}; }
   bool unfocused() const override { return false; }
   void waitForEvent(int) override {}
+  bool fullscreen() const override { return false; }
+  void setFullscreen(bool) override {}
+  rt::Runtime::InputDevice inputDevice() const override { return {}; }
+  std::string gamepadLabel(uint32_t) const override { return {}; }
 };
 
 // F12 where screenshots can't go: one line each, and the game plays on.
