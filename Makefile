@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean
+.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean \
+	deps-arm64 arm64 test-arm64 deb-arm64
 
 deps:
 	@scripts/install-deps
@@ -27,6 +28,25 @@ deb: release
 
 test: release
 	ctest --preset release -j $(JOBS)
+
+# The game for 64-bit ARM Linux (handhelds, single-board computers), cross-compiled; its tests run
+# under qemu-aarch64, and one of them plays the same scripts on this machine's build and requires
+# the same traces, so the native build comes first.
+deps-arm64:
+	@scripts/install-deps --arm64
+
+build/arm64/build.ninja: | deps-arm64
+	@cmake --preset arm64 >/dev/null
+
+arm64: deps-arm64 build/arm64/build.ninja
+	@cmake --build build/arm64 -j $(JOBS)
+
+test-arm64: release arm64
+	ctest --preset arm64 -j $(JOBS)
+
+deb-arm64: arm64
+	cd build/arm64 && cpack
+	@ls build/arm64/rotfall_*.deb
 
 asan: deps
 	@cmake --preset asan >/dev/null

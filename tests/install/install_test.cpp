@@ -9,12 +9,17 @@
 #include <map>
 #include <string>
 
+#include "program.h"
 #include "temp_data_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TempDataDir;
+
+std::string quoted(const fs::path& path) {
+  return testsupport::shellQuoted(path.string());
+}
 
 struct Output {
   int status = -1;
@@ -30,11 +35,6 @@ Output shell(const std::string& command) {
   const int raw = pclose(pipe);
   if (raw != -1 && WIFEXITED(raw)) out.status = WEXITSTATUS(raw);
   return out;
-}
-
-std::string quoted(const fs::path& path) {
-  // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "'" + std::string&&.
-  return std::string("'").append(path.string()).append("'");
 }
 
 // Every file and folder under root with its size and time, to tell whether anything changed.
@@ -60,9 +60,10 @@ TEST(Install, AnInstalledGameSavesInTheHomeAndNeverWritesUnderItsPrefix) {
   ASSERT_TRUE(fs::exists(prefix / "share/rotfall/Sounds/music.mp3"));
   root.write("work/story.txt", kNewStory);
 
-  const Output run = shell(
-      "cd " + quoted(work) + " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) +
-      " " + quoted(prefix / "bin/rotfall") + " --headless --input story.txt --ticks 60");
+  const Output run = shell("cd " + quoted(work) +
+                           " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) +
+                           " " + testsupport::programCommand(prefix / "bin/rotfall") +
+                           " --headless --input story.txt --ticks 60");
   EXPECT_EQ(run.status, 0) << run.text;
   EXPECT_EQ(root.read("home/.local/share/rotfall/Niveaux/level.txt"), "1");
   EXPECT_TRUE(fs::is_symlink(home / ".local/share/rotfall/Images/main.png"));
