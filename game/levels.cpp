@@ -9,7 +9,6 @@
 #include <string>
 
 #include "main.h"
-#include "savefile.h"
 #include "text.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "levels.h"
 #include "pad.h"
 #include "presentation.h"
-#include "savefile.h"
 #include "text.h"
 
 namespace {

@@ -65,8 +65,13 @@ def main():
         if visits[screen] == 0:
             problems.append(f"the wander never reached the {screen}")
     for problem in problems:
-        print(f"soak: FAILED: {problem}")
-    return 1 if problems else 0
+        print(f"soak: {problem}")
+    if problems:
+        print(f"soak: FAILED: {len(problems)} problem(s), above")
+        return 1
+    print(f"soak: passed: {args.ticks} ticks, seed {args.seed}, status 0, no sanitizer report, saves whole, "
+          "every screen reached")
+    return 0
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@
 
 #include "game_support.h"
 #include "levels.h"
-#include "savefile.h"
 #include "scores.h"
 #include "text.h"
 
@@ -36,15 +35,6 @@ class SaveFiles : public ::testing::Test {
   TempDataDir dir;
   gametest::WorkingIn inside{dir.path()};
 };
-
-TEST_F(SaveFiles, ReplaceFileWritesTheWholeTextAndLeavesNothingElse) {
-  dir.write("Survival/Scores.txt", "old");
-  ASSERT_TRUE(replaceFile("Survival/Scores.txt", "1\nAnn\n"));
-  EXPECT_EQ(dir.read("Survival/Scores.txt"), "1\nAnn\n");
-  ASSERT_TRUE(replaceFile("Survival/Scores.txt", ""));
-  EXPECT_EQ(dir.read("Survival/Scores.txt"), "");
-  EXPECT_EQ(entries("Survival"), std::vector<std::string>{"Scores.txt"});
-}
 
 // A leftover file or folder under the name a fixed temporary would take must not block saves.
 TEST_F(SaveFiles, LeftoversOfAnEarlierCrashDoNotBlockALaterSave) {

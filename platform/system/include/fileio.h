@@ -1,10 +1,12 @@
-// File calls the game needs beyond the standard library: opening its own files only when they
-// are regular files, reading a whole file, and pushing a rewritten save file to the disk.
+// File calls the game and the host need beyond the standard library: opening their own files only
+// when they are regular files, reading a whole file, and rewriting a save file crash-safely.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 // Opens path for reading when it names a regular file. Anything else - missing, a folder, a
 // FIFO, a device - gives nullptr, and the open never waits for a writer.
@@ -24,3 +26,10 @@ bool syncFile(std::FILE* file);
 
 // Waits until the entries of the folder at path (a file just renamed into it) are on the disk.
 bool syncFolder(const char* path);
+
+// Replaces the file at path with contents. The bytes go to a temporary file of a unique name in
+// the same folder, which is synced and renamed over path before the folder is synced: a crash
+// at any moment leaves the old file or the new one. True only when all of it worked; after a
+// failure the old file is untouched and no temporary file is left behind. A successful save also
+// removes the temporaries of path that earlier crashes left.
+bool replaceFile(const std::filesystem::path& path, std::string_view contents);
