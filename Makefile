@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 
 .PHONY: play test asan bench fuzz soak crash-safety memcheck assets screenshots deps release \
   install uninstall deb format clean \
-  deps-arm64 arm64 test-arm64 deb-arm64
+  deps-arm64 arm64 test-arm64 traces-arm64 deb-arm64
 
 deps:
 	@scripts/install-deps
@@ -51,6 +51,10 @@ arm64: deps-arm64 build/arm64/build.ninja
 # the window tests allow; they run on this machine's build, from the same window code.
 test-arm64: release arm64
 	env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset arm64 -j $(JOBS)
+
+# Only the arm64 build's one test of its own: the same traces as this machine's (what CI runs).
+traces-arm64: release arm64
+	ctest --preset arm64 -R CrossProcessor
 
 deb-arm64: arm64
 	cd build/arm64 && cpack
