@@ -52,7 +52,7 @@ arm64: deps-arm64 build/arm64/build.ninja
 test-arm64: release arm64
 	env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset arm64 -j $(JOBS)
 
-# Only the arm64 build's one test of its own: the same traces as this machine's (what CI runs).
+# Only the arm64 build's one test of its own: the same traces as this machine's.
 traces-arm64: release arm64
 	ctest --preset arm64 -R CrossProcessor
 
