@@ -4,7 +4,8 @@ DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
 .PHONY: play test asan bench fuzz soak crash-safety memcheck assets screenshots deps release \
-  install uninstall deb format clean
+  install uninstall deb format clean \
+  deps-arm64 arm64 test-arm64 traces-arm64 deb-arm64
 
 deps:
 	@scripts/install-deps
@@ -33,6 +34,31 @@ deb: release
 # Window tests run on a virtual display when there is none; a skipped test fails the run.
 test: release
 	@scripts/test release $(JOBS)
+
+# The game for 64-bit ARM Linux (handhelds, single-board computers), cross-compiled; its tests run
+# under qemu-aarch64, and one of them plays the same scripts on this machine's build and requires
+# the same traces, so the native build comes first.
+deps-arm64:
+	@scripts/install-deps --arm64
+
+build/arm64/build.ninja: | deps-arm64
+	@cmake --preset arm64 >/dev/null
+
+arm64: deps-arm64 build/arm64/build.ninja
+	@cmake --build build/arm64 -j $(JOBS)
+
+# Without a display: under emulation an OpenGL renderer alone takes some 20 s to start, past what
+# the window tests allow; they run on this machine's build, from the same window code.
+test-arm64: release arm64
+	env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset arm64 -j $(JOBS)
+
+# Only the arm64 build's one test of its own: the same traces as this machine's.
+traces-arm64: release arm64
+	ctest --preset arm64 -R CrossProcessor
+
+deb-arm64: arm64
+	cd build/arm64 && cpack
+	@ls build/arm64/rotfall_*.deb
 
 asan: deps
 	@cmake --preset asan >/dev/null

@@ -18,6 +18,7 @@
 
 #include "game_process.h"
 #include "png_pixels.h"
+#include "program.h"
 #include "temp_data_dir.h"
 #include "test_entry.h"
 #include "trace_record.h"
@@ -150,14 +151,12 @@ TEST(EndToEnd, ARecordedRunReplaysIdentically) {
 }
 
 // Starts the test game in folder work without waiting for it.
-pid_t launchGame(const fs::path& work, std::vector<std::string> args) {
+pid_t launchGame(const fs::path& work, const std::vector<std::string>& args) {
+  testsupport::ProgramExec game(HOST_TEST_GAME, args);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(100);
-    std::vector<char*> argv = {const_cast<char*>(HOST_TEST_GAME)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(HOST_TEST_GAME, argv.data());
+    game.exec();
     _exit(101);
   }
   return pid;

@@ -15,12 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "temp_data_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TempDataDir;
+
+std::string quoted(const fs::path& path) {
+  return testsupport::shellQuoted(path.string());
+}
 
 struct Output {
   int status = -1;
@@ -36,11 +41,6 @@ Output shell(const std::string& command) {
   const int raw = pclose(pipe);
   if (raw != -1 && WIFEXITED(raw)) out.status = WEXITSTATUS(raw);
   return out;
-}
-
-std::string quoted(const fs::path& path) {
-  // Appended, not added: GCC 12 warns falsely (-Wrestrict) on "'" + std::string&&.
-  return std::string("'").append(path.string()).append("'");
 }
 
 // Every file and folder under root with its size and time, to tell whether anything changed.
@@ -69,9 +69,10 @@ TEST(Install, AnInstalledGameSavesInTheHomeAndNeverWritesUnderItsPrefix) {
   EXPECT_EQ(appstream.status, 0) << appstream.text;
   root.write("work/story.txt", kNewStory);
 
-  const Output run = shell(
-      "cd " + quoted(work) + " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) +
-      " " + quoted(prefix / "games/rotfall") + " --headless --input story.txt --ticks 60");
+  const Output run = shell("cd " + quoted(work) +
+                           " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) +
+                           " " + testsupport::programCommand(prefix / "games/rotfall") +
+                           " --headless --input story.txt --ticks 60");
   EXPECT_EQ(run.status, 0) << run.text;
   EXPECT_EQ(root.read("home/.local/share/rotfall/Niveaux/level.txt"), "1");
   // Only the player's own files: no links, no asset folders.
@@ -87,7 +88,7 @@ TEST(Install, AnInstalledGameSavesInTheHomeAndNeverWritesUnderItsPrefix) {
   EXPECT_EQ(snapshot(work).size(), 1u) << "the game wrote into the folder it was started from";
   EXPECT_FALSE(fs::exists(home / ".config")) << "a headless run reads no controls";
 
-  const Output version = shell(quoted(prefix / "games/rotfall") + " --version");
+  const Output version = shell(testsupport::programCommand(prefix / "games/rotfall") + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.text, "rotfall " ROTFALL_VERSION "\n");
 }
