@@ -88,7 +88,8 @@ TEST(Install, AnInstalledGameSavesInTheHomeAndNeverWritesUnderItsPrefix) {
   EXPECT_EQ(snapshot(work).size(), 1u) << "the game wrote into the folder it was started from";
   EXPECT_FALSE(fs::exists(home / ".config")) << "a headless run reads no controls";
 
-  const Output version = shell(testsupport::programCommand(prefix / "games/rotfall") + " --version");
+  const Output version =
+      shell(testsupport::programCommand(prefix / "games/rotfall") + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.text, "rotfall " ROTFALL_VERSION "\n");
 }
