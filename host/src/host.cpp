@@ -241,7 +241,10 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   runtime.finish();
   shutDownKits();
   window.reset();
-  const bool outputsWhole = reportLostOutput(session) & runtime.screenshotsSaved();
+  // Both are asked: each prints its own lines about what was lost.
+  const bool recordsWhole = reportLostOutput(session);
+  const bool screenshotsWhole = runtime.screenshotsSaved();
+  const bool outputsWhole = recordsWhole && screenshotsWhole;
   return status == 0 && !outputsWhole ? kOutputLost : status;
 }
 
