@@ -293,13 +293,17 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
     requests.screenshot = true;
   } else if (!typedKey(code)) {
     for (const KeyBinding& k : controls_.keys) {
-      if (k.key != code) continue;
-      if (k.button == kHomeButton) {
-        requests.home = true;
-      } else {
-        tapped_ |= k.button;
-      }
+      if (k.key == code) press(k.button, requests);
     }
+  }
+}
+
+// HOME is the host's own button: it asks for the menu and never reaches the game's pad.
+void Window::press(uint32_t button, Requests& requests) {
+  if (button == kHomeButton) {
+    requests.home = true;
+  } else {
+    tapped_ |= button;
   }
 }
 
@@ -311,12 +315,7 @@ void Window::onButtonDown(const SDL_ControllerButtonEvent& button, Requests& req
     return;
   }
   for (const PadBinding& b : controls_.padButtons) {
-    if (b.button != pressed) continue;
-    if (b.pad == kHomeButton) {
-      requests.home = true;
-    } else {
-      tapped_ |= b.pad;
-    }
+    if (b.button == pressed) press(b.pad, requests);
   }
 }
 

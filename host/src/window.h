@@ -64,6 +64,8 @@ class Window final : public Display {
   void onWindowEvent(const SDL_WindowEvent& event, Requests& requests);
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
   void onButtonDown(const SDL_ControllerButtonEvent& button, Requests& requests);
+  // A bound key or gamepad button went down.
+  void press(uint32_t button, Requests& requests);
   bool backHeld(SDL_JoystickID id) const;
   int windowedScale() const;
   bool typedKey(SDL_Keycode key) const;

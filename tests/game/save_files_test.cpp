@@ -33,6 +33,12 @@ class SaveFiles : public ::testing::Test {
     return names;
   }
 
+  // A FIFO or a folder where the file at path should be; false when it can't be made.
+  bool putInPlaceOf(const char* path, bool fifo) {
+    fs::create_directories((dir / path).parent_path());
+    return fifo ? mkfifo(path, 0644) == 0 : fs::create_directory(dir / path);
+  }
+
   TempDataDir dir;
   gametest::WorkingIn inside{dir.path()};
 };
@@ -95,12 +101,7 @@ TEST_F(SaveFiles, OwnFilesThatAreNoPlainFilesCountAsMissing) {
     for (const auto& c : cases) {
       const std::string what = std::string(c.path) + (fifo ? " as a FIFO" : " as a folder");
       fs::remove_all(dir / "log.txt");
-      fs::create_directories((dir / c.path).parent_path());
-      if (fifo) {
-        ASSERT_EQ(mkfifo(c.path, 0644), 0) << what;
-      } else {
-        fs::create_directory(dir / c.path);
-      }
+      ASSERT_TRUE(putInPlaceOf(c.path, fifo)) << what;
       const auto status = gametest::exitStatusWithin(5, [&] { return c.readsAsMissing() ? 0 : 1; });
       EXPECT_EQ(status, 0) << what << (status ? "" : ": blocked");
       EXPECT_EQ(dir.read("log.txt"), std::string(c.logLine) + "\n") << what;
@@ -139,12 +140,7 @@ TEST_F(SaveFiles, ASaveThatCannotBeReadIsNeverReplaced) {
     for (const auto& c : cases) {
       const std::string what = std::string(c.path) + (fifo ? " as a FIFO" : " as a folder");
       fs::remove_all(dir / "log.txt");
-      fs::create_directories((dir / c.path).parent_path());
-      if (fifo) {
-        ASSERT_EQ(mkfifo(c.path, 0644), 0) << what;
-      } else {
-        fs::create_directory(dir / c.path);
-      }
+      ASSERT_TRUE(putInPlaceOf(c.path, fifo)) << what;
       // In a child, whose stderr is a file: the kept state goes with it.
       const auto status = gametest::exitStatusWithin(5, [&] {
         if (!std::freopen("err.txt", "w", stderr)) return 1;
