@@ -121,11 +121,7 @@ void HostRuntime::playHomeMenu() {
     std::vector<MenuKey> keys = menuKeysOf(buttons & ~held);
     held = buttons;
     if (requests.home) keys.push_back(MenuKey::kHome);
-    for (const MenuKey key : keys) {
-      if (!ui.menuOpen()) break;
-      pause.keys.push_back(key);
-      quit = follow(ui.press(key)) || quit;
-    }
+    quit = pressInMenu(keys, pause) || quit;
     show();
   }
   recordPause(pause);
@@ -143,18 +139,25 @@ void HostRuntime::replayHomeMenu() {
   standStill(true);
   ui.openMenu();
   bool quit = false;
-  for (; nextPause_ < pauses.size() && pauses[nextPause_].tick == tick; ++nextPause_) {
-    for (const MenuKey key : pauses[nextPause_].keys) {
-      if (!ui.menuOpen()) break;
-      pause.keys.push_back(key);
-      quit = follow(ui.press(key)) || quit;
-    }
-  }
+  for (; nextPause_ < pauses.size() && pauses[nextPause_].tick == tick; ++nextPause_)
+    quit = pressInMenu(pauses[nextPause_].keys, pause) || quit;
   if (ui.menuOpen()) ui.press(MenuKey::kHome);
   recordPause(pause);
   standStill(false);
   show();
   if (quit) throw ExitRequest{};
+}
+
+// Presses keys in the open menu, noting each in pause, until one closes it; true when one of
+// them chose to quit.
+bool HostRuntime::pressInMenu(const std::vector<MenuKey>& keys, HomePause& pause) {
+  bool quit = false;
+  for (const MenuKey key : keys) {
+    if (!setup_.ui->menuOpen()) break;
+    pause.keys.push_back(key);
+    quit = follow(setup_.ui->press(key)) || quit;
+  }
+  return quit;
 }
 
 bool HostRuntime::follow(HomeMenu::Outcome outcome) {

@@ -112,6 +112,7 @@ class HostRuntime final : public rt::Runtime {
   void openHomeWhenDue();
   void playHomeMenu();
   void replayHomeMenu();
+  bool pressInMenu(const std::vector<MenuKey>& keys, HomePause& pause);
   // Acts on what a menu key did; true when the game is to end.
   bool follow(HomeMenu::Outcome outcome);
   void recordPause(const HomePause& pause);

@@ -195,7 +195,7 @@ TEST(FileFaults, EachEndsAsItShouldWithItsLine) {
     SCOPED_TRACE(row.name);
     const TempDataDir work;
     const fs::path data = work / "data";
-    fs::copy(testsupport::repoDataDir(), data, fs::copy_options::recursive);
+    testsupport::copyRepoAssets(data);
     if (row.prepare) row.prepare(data, work.path());
     const std::string command = "cd '" + work.path().string() +
                                 "' && GAME='" ROTFALL_EXECUTABLE "' DATA='" + data.string() +

@@ -25,26 +25,23 @@ bool makeBlocking(int fd) {
   return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
 }
 
-// What a file that is not a regular one counts as: EISDIR for a folder, EINVAL for the rest.
-int notRegular(mode_t mode) {
-  return S_ISDIR(mode) ? EISDIR : EINVAL;
+// Why a file can't be taken, 0 when it can: a folder is EISDIR, any other file that is not a
+// regular one EINVAL, and one larger than maxBytes EFBIG.
+int refusal(const struct stat& info, uintmax_t maxBytes) {
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  return static_cast<uintmax_t>(info.st_size) > maxBytes ? EFBIG : 0;
 }
 
-// O_NONBLOCK: opening a FIFO would otherwise wait for a peer that never comes. maxBytes bounds
-// the size of the file (EFBIG beyond it).
+// O_NONBLOCK: opening a FIFO would otherwise wait for a peer that never comes.
 std::FILE* openRegular(const char* path, int flags, const char* mode,
-                       off_t maxBytes = std::numeric_limits<off_t>::max()) {
+                       uintmax_t maxBytes = std::numeric_limits<uintmax_t>::max()) {
   const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd == -1) return nullptr;
   struct stat info {};
   int error = 0;
   if (fstat(fd, &info) != 0) {
     error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = notRegular(info.st_mode);
-  } else if (info.st_size > maxBytes) {
-    error = EFBIG;
-  } else if (!makeBlocking(fd)) {
+  } else if ((error = refusal(info, maxBytes)) == 0 && !makeBlocking(fd)) {
     error = errno;
   }
   std::FILE* file = error == 0 ? fdopen(fd, mode) : nullptr;
@@ -215,10 +212,8 @@ bool readAtMost(const char* path, size_t maxBytes, std::string& out) {
 }
 
 bool readAsset(const char* path, size_t maxBytes, std::string& out) {
-  const auto bound = static_cast<off_t>(
-      std::min<uintmax_t>(maxBytes, static_cast<uintmax_t>(std::numeric_limits<off_t>::max())));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      openRegular(readPath(path).c_str(), O_RDONLY, "rb", bound), std::fclose);
+      openRegular(readPath(path).c_str(), O_RDONLY, "rb", maxBytes), std::fclose);
   if (!file) return false;
   // One byte past the bound tells a file that grew after it was examined.
   if (!readInto(file.get(), maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1, out)) return false;
@@ -231,12 +226,7 @@ fs::path checkedAsset(const char* path, size_t maxBytes) {
   const fs::path file = readPath(path);
   struct stat info {};
   if (stat(file.c_str(), &info) != 0) return {};
-  int error = 0;
-  if (!S_ISREG(info.st_mode)) {
-    error = notRegular(info.st_mode);
-  } else if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-    error = EFBIG;
-  }
+  const int error = refusal(info, maxBytes);
   if (error == 0) return file;
   errno = error;
   return {};
