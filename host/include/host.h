@@ -11,6 +11,12 @@ namespace host {
 // The game's entry, called with the program's arguments once the kits are wired to the host.
 using Entry = int (*)(int argc, char** argv);
 
+// How the window puts a frame on the screen: through the graphics card's renderer, or scaled by
+// the processor straight into the window (auto: the latter when the renderer is itself software).
+enum class RendererChoice { kAuto, kGpu, kSoftware };
+// Vertical sync (auto: on when the display refreshes at 60 Hz, the game's own rate).
+enum class VsyncChoice { kAuto, kOn, kOff };
+
 struct Screenshot {
   uint64_t tick;
   std::string file;
@@ -30,8 +36,11 @@ struct Options {
   std::vector<Screenshot> screenshots;
   std::string traceFile;
   bool noSleep = false;  // --no-sleep: play on when the window loses the focus
-  bool help = false;     // --help, -h: print the options and end
-  bool version = false;  // --version: print the version and end
+  RendererChoice renderer = RendererChoice::kAuto;
+  VsyncChoice vsync = VsyncChoice::kAuto;
+  std::string frameStatsFile;  // --frame-stats: one CSV line per presented frame
+  bool help = false;           // --help, -h: print the options and end
+  bool version = false;        // --version: print the version and end
 };
 
 // The options, one a line, as --help prints them.

@@ -8,6 +8,9 @@ namespace host {
 namespace {
 // Short enough that a window stays responsive during a long delay.
 constexpr uint64_t kSliceUs = 4000;
+// The last stretch is slept in one go, to the microsecond: an event wait counts in whole
+// milliseconds, and the wake after it is a checkpoint, where the devices are read late.
+constexpr uint64_t kFinalUs = 2000;
 }  // namespace
 
 void RealClock::runUntil(uint64_t target, const std::function<void()>& checkpoint) {
@@ -15,7 +18,13 @@ void RealClock::runUntil(uint64_t target, const std::function<void()>& checkpoin
     checkpoint();
     const uint64_t now = this->now();
     if (now >= target) return;
-    std::this_thread::sleep_for(std::chrono::microseconds(std::min(target - now, kSliceUs)));
+    const uint64_t left = target - now;
+    const uint64_t coarseUs = left > kFinalUs ? std::min(left - kFinalUs, kSliceUs) : 0;
+    if (wait_ && coarseUs >= 1000) {
+      wait_(static_cast<int>(coarseUs / 1000));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::min(left, kSliceUs)));
+    }
   }
 }
 

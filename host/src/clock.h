@@ -36,10 +36,14 @@ class VirtualClock final : public Clock {
   std::atomic<uint64_t> now_{0};
 };
 
-// Sleeps in short slices so that window events, signals and due screenshots are handled while the
-// game waits, even through a long delay.
+// Waits in short slices so that window events, signals and due screenshots are handled while the
+// game waits, even through a long delay; the last stretch before the deadline is one precise sleep.
 class RealClock final : public Clock {
  public:
+  // Waits at most the given milliseconds, returning early when an event comes (a key, say, whose
+  // time is then taken at once); empty: a plain sleep.
+  using Waiter = std::function<void(int ms)>;
+  explicit RealClock(Waiter wait = {}) : wait_(std::move(wait)) {}
   uint64_t now() const override {
     const Steady::time_point at = heldAt_ ? *heldAt_ : Steady::now();
     return static_cast<uint64_t>(
@@ -56,6 +60,7 @@ class RealClock final : public Clock {
 
  private:
   using Steady = std::chrono::steady_clock;
+  Waiter wait_;
   Steady::time_point start_ = Steady::now();
   std::optional<Steady::time_point> heldAt_;
 };

@@ -78,9 +78,9 @@ struct ReservedKey {
   const char* use;
 };
 constexpr ReservedKey kReservedKeys[] = {
-    {SDLK_F11, "full screen"},     {SDLK_F12, "screenshots"},  {SDLK_PLUS, "the volume"},
-    {SDLK_EQUALS, "the volume"},   {SDLK_MINUS, "the volume"}, {SDLK_KP_PLUS, "the volume"},
-    {SDLK_KP_MINUS, "the volume"},
+    {SDLK_F3, "frame statistics"}, {SDLK_F11, "full screen"},     {SDLK_F12, "screenshots"},
+    {SDLK_PLUS, "the volume"},     {SDLK_EQUALS, "the volume"},   {SDLK_MINUS, "the volume"},
+    {SDLK_KP_PLUS, "the volume"},  {SDLK_KP_MINUS, "the volume"},
 };
 
 constexpr size_t kMaxFileBytes = 64 * 1024;
@@ -100,7 +100,8 @@ constexpr const char* kKeyboardNotes =
     "# Keys by the names SDL gives them: letters and digits as themselves, and Up, Down, Left,\n"
     "# Right, Space, Return, Keypad Enter, Backspace, Tab, Escape, Left Shift, Right Shift,\n"
     "# Left Ctrl, Right Ctrl, Left Alt, Home, Keypad 0 ... Keypad 9, F1 ... F10. A comma can't\n"
-    "# be named. F11 (full screen), F12 (screenshot) and + - (volume) are the window's own.\n";
+    "# be named. F3 (frame statistics), F11 (full screen), F12 (screenshot) and + - (volume)\n"
+    "# are the window's own.\n";
 
 constexpr const char* kGamepadNotes =
     "# Gamepad buttons by position: a (bottom), b (right), x (left), y (top), back, guide,\n"

@@ -20,6 +20,7 @@
 #include "controls.h"
 #include "exit_request.h"
 #include "folders.h"
+#include "frame_stats.h"
 #include "host_runtime.h"
 #include "settings.h"
 #include "system_ui/system_ui.h"
@@ -45,6 +46,13 @@ const char* const kUsage =
     "  --ticks N                end when tick N is reached\n"
     "  --screenshot T:FILE.png  save the frame on display at tick T (repeatable)\n"
     "  --trace FILE             write the frame trace as JSON Lines\n"
+    "  --frame-stats FILE       write a CSV line for each frame shown in the window, and a\n"
+    "                           summary at the end (F3 shows the figures in a corner)\n"
+    "  --renderer auto|gpu|software\n"
+    "                           draw with the graphics card, or scale on the processor\n"
+    "                           (default auto: the processor when the card's renderer is\n"
+    "                           itself software)\n"
+    "  --vsync auto|on|off      vertical sync (default auto: on for a 60 Hz display)\n"
     "  --version                print the version\n"
     "  -h, --help               print this help\n"
     "Controls: $XDG_CONFIG_HOME/rotfall/controls.ini (default ~/.config/rotfall/controls.ini)\n"
@@ -124,8 +132,11 @@ struct Session {
   bool mute = false;
   std::optional<int> scale;  // --scale; else as the settings say
   bool fullscreen = false;   // --fullscreen; else as the settings say
-  fs::path controlsFile;     // empty: the default controls
-  fs::path settingsFile;     // empty: the default settings, never written
+  RendererChoice renderer = RendererChoice::kAuto;
+  VsyncChoice vsync = VsyncChoice::kAuto;
+  LineSink* frameStats = nullptr;  // --frame-stats: the CSV, and the summary at the end
+  fs::path controlsFile;           // empty: the default controls
+  fs::path settingsFile;           // empty: the default settings, never written
   bool sleepsUnfocused = false;
   std::optional<int64_t> seed;
   std::optional<InputScript> script;
@@ -140,7 +151,8 @@ struct Session {
 bool reportLostOutput(const Session& session) {
   bool whole = true;
   const std::pair<const char*, LineSink*> sinks[] = {{"--trace", session.trace},
-                                                     {"--record", session.record}};
+                                                     {"--record", session.record},
+                                                     {"--frame-stats", session.frameStats}};
   for (const auto& [option, sink] : sinks) {
     if (sink == nullptr || sink->problem().empty()) continue;
     tell({std::string(option) + ": " + sink->problem()});
@@ -153,7 +165,9 @@ bool reportLostOutput(const Session& session) {
 std::unique_ptr<Window> openWindow(const Session& session, const Settings& settings,
                                    Controls& controls, std::string& error) {
   const WindowOptions options{.scale = session.scale.value_or(settings.scale),
-                              .fullscreen = session.fullscreen || settings.fullscreen};
+                              .fullscreen = session.fullscreen || settings.fullscreen,
+                              .renderer = session.renderer,
+                              .vsync = session.vsync};
   std::unique_ptr<Window> window = Window::open(options, error);
   if (!window) return nullptr;
   if (!window->notice().empty()) tell({window->notice()});
@@ -210,8 +224,11 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   if (session.headless) {
     setup.clock = std::make_unique<VirtualClock>();
   } else {
-    setup.clock = std::make_unique<RealClock>();
+    // Waiting on the window's events takes a key's time the moment it comes.
+    setup.clock = std::make_unique<RealClock>([w = window.get()](int ms) { w->waitForEvent(ms); });
   }
+  std::optional<FrameStats> frameStats;
+  if (window) frameStats.emplace(session.frameStats);
   setup.display = window.get();
   setup.script = session.script;
   setup.seed = session.seed;
@@ -226,6 +243,10 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   setup.record = session.record;
   SystemUi ui(controls, settings, settingsSaver(session));
   setup.ui = &ui;
+  if (frameStats) {
+    setup.frameStats = &*frameStats;
+    ui.attachFrameStats(&*frameStats);
+  }
   HostRuntime runtime(std::move(setup));
   Installed installed(runtime);
   if (window) window->setLastWords([&runtime] { runtime.finish(); });
@@ -239,6 +260,11 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
     status = signals && SignalWatch::signalled() ? kSignalStatusBase + SignalWatch::signal() : 0;
   }
   runtime.finish();
+  if (session.frameStats && frameStats) {
+    session.frameStats->flush();
+    std::cout << "rotfall: " << frameStats->summary() << " (" << window->presenter() << ")"
+              << std::endl;
+  }
   shutDownKits();
   window.reset();
   // Both are asked: each prints its own lines about what was lost.
@@ -321,6 +347,8 @@ std::string checkOutputs(const Options& options) {
   std::vector<std::pair<std::string, fs::path>> outputs;
   if (!options.traceFile.empty()) outputs.emplace_back("--trace", options.traceFile);
   if (!options.recordFile.empty()) outputs.emplace_back("--record", options.recordFile);
+  if (!options.frameStatsFile.empty())
+    outputs.emplace_back("--frame-stats", options.frameStatsFile);
   const size_t streams = outputs.size();
   for (const Screenshot& shot : options.screenshots)
     outputs.emplace_back("--screenshot", shot.file);
@@ -396,6 +424,8 @@ int run(int argc, char** argv, Entry entry) {
   session.mute = options->mute;
   session.scale = options->scale;
   session.fullscreen = options->fullscreen;
+  session.renderer = options->renderer;
+  session.vsync = options->vsync;
   // The keyboard and gamepads are read only when no script plays the pad; the player's settings
   // are theirs alone, so that a script plays the same on every machine.
   const bool devicesPlay = !options->headless && options->inputFile.empty();
@@ -423,13 +453,19 @@ int run(int argc, char** argv, Entry entry) {
     // idling on for ever.
     if (options->headless && !session.ticks) session.ticks = lastTick(*session.script) + 1;
   }
-  std::unique_ptr<FileLines> trace, record;
+  if (options->headless && !options->frameStatsFile.empty())
+    return fail("--frame-stats needs a window: a headless run shows no frames", kBadUsage);
+  std::unique_ptr<FileLines> trace, record, frameStatsFile;
   if (!options->traceFile.empty() && !(trace = FileLines::create(options->traceFile, error)))
     return fail("--trace: " + error, kBadUsage);
   if (!options->recordFile.empty() && !(record = FileLines::create(options->recordFile, error)))
     return fail("--record: " + error, kBadUsage);
+  if (!options->frameStatsFile.empty() &&
+      !(frameStatsFile = FileLines::create(options->frameStatsFile, error)))
+    return fail("--frame-stats: " + error, kBadUsage);
   session.trace = trace.get();
   session.record = record.get();
+  session.frameStats = frameStatsFile.get();
 
   if (options->headless && !options->ticks && options->inputFile.empty())
     tell({"--headless without --ticks or --input runs until it is stopped (Ctrl+C)"});

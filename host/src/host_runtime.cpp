@@ -50,6 +50,7 @@ void HostRuntime::standStill(bool still) {
   if (still) clock_->hold();
   if (setup_.sleep) setup_.sleep(still);
   if (!still) clock_->release();
+  if (!still && setup_.frameStats) setup_.frameStats->restart();
 }
 
 // Like a handheld put to sleep: the game stands in its wait, the clock with it, the sound holds.
@@ -72,6 +73,10 @@ void HostRuntime::handle(const Display::Requests& requests) {
   // HOME belongs to the player at the keyboard or gamepad, not to a run a script plays.
   if (requests.home && !setup_.script && !homeTick_ && !setup_.ui->menuOpen())
     homeTick_ = rt::tickAt(nowUs()) + 1;
+  if (requests.frameStats) {
+    setup_.ui->toggleFrameStats();
+    show();
+  }
   if (requests.fullscreen) setup_.ui->noteFullscreen(*requests.fullscreen);
   if (requests.scale) setup_.ui->noteScale(*requests.scale);
   if (requests.volumeSteps != 0) {
@@ -176,13 +181,16 @@ void HostRuntime::recordPause(const HomePause& pause) {
 void HostRuntime::show() {
   if (!setup_.display) return;
   overlayShown_ = setup_.ui && setup_.ui->showing(SystemUi::Clock::now());
-  if (!overlayShown_) {
-    setup_.display->present(frame_.data());
-    return;
-  }
-  setup_.ui->compose(frame_, shown_, SystemUi::Clock::now(), inputDevice(),
-                     setup_.display->fullscreen());
-  setup_.display->present(shown_.data());
+  if (overlayShown_)
+    setup_.ui->compose(frame_, shown_, SystemUi::Clock::now(), inputDevice(),
+                       setup_.display->fullscreen());
+  const uint64_t cpuBefore = threadCpuUs();
+  setup_.display->present(overlayShown_ ? shown_.data() : frame_.data());
+  if (setup_.frameStats)
+    setup_.frameStats->presented(monotonicUs(), rt::tickAt(nowUs()), threadCpuUs() - cpuBefore,
+                                 processCpuUs(), ticksWaited_ == 1 && !delayed_);
+  ticksWaited_ = 0;
+  delayed_ = false;
 }
 
 rt::Runtime::InputDevice HostRuntime::inputDevice() {
@@ -202,9 +210,15 @@ rt::PadState HostRuntime::pad() {
   if (setup_.script) {
     sample_ = padAt(setup_.script->pad, tick);
   } else if (setup_.display) {
+    // The devices as late as can be: events that came since the last wait count in this sample.
+    handle(setup_.display->pump());
+    const uint32_t before = sample_.buttons;
     sample_ = setup_.display->devicePad();
     heldOverMenu_ &= sample_.buttons;
     sample_.buttons &= ~heldOverMenu_;
+    const auto received = setup_.display->sampledInputUs();
+    if (setup_.frameStats && received && sample_.buttons != before)
+      setup_.frameStats->inputRead(*received);
   } else {
     sample_ = {};
   }
@@ -329,8 +343,14 @@ void HostRuntime::saveDatedScreenshot() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&now));
   // A second press within the same second gets a numbered name rather than overwriting.
+  // A link counts as taken, even one leading nowhere; a name that is free is no error.
+  const auto taken = [&ec](const fs::path& f) {
+    const fs::file_status status = fs::symlink_status(f, ec);
+    if (status.type() == fs::file_type::not_found) ec.clear();
+    return fs::exists(status);
+  };
   fs::path file = folder / (std::string("rotfall_") + stamp + ".png");
-  for (int n = 2; !ec && fs::exists(fs::symlink_status(file, ec)); ++n)
+  for (int n = 2; !ec && taken(file); ++n)
     file = folder / (std::string("rotfall_") + stamp + "_" + std::to_string(n) + ".png");
   if (ec) {
     screenshotFailed("cannot save a screenshot in \"" + folder.string() + "\": " + ec.message());

@@ -12,6 +12,7 @@
 #include <runtime.h>
 
 #include "clock.h"
+#include "frame_stats.h"
 #include "host.h"
 #include "input_script.h"
 #include "line_sink.h"
@@ -26,6 +27,7 @@ class Display {
     bool close = false;                // the window was closed
     bool screenshot = false;           // the player asked for a screenshot (F12)
     bool home = false;                 // HOME was pressed
+    bool frameStats = false;           // F3: the frame statistics overlay on or off
     int volumeSteps = 0;               // + and - presses, + counting up
     std::optional<bool> fullscreen{};  // the player turned full screen on or off (F11)
     std::optional<int> scale{};        // the player resized the window to this whole scale
@@ -49,6 +51,9 @@ class Display {
   // What the player used last, and the gamepad's name for what presses a pad button.
   virtual rt::Runtime::InputDevice inputDevice() const = 0;
   virtual std::string gamepadLabel(uint32_t button) const = 0;
+  // When the host received the first key or button event that went into the last devicePad()
+  // (monotonicUs()), if one did.
+  virtual std::optional<uint64_t> sampledInputUs() const { return std::nullopt; }
 };
 
 struct RuntimeSetup {
@@ -69,6 +74,7 @@ struct RuntimeSetup {
   LineSink* record = nullptr;              // not owned
   // The host's own screens (the HOME menu, the volume bar); not owned, may be null.
   SystemUi* ui = nullptr;
+  FrameStats* frameStats = nullptr;  // what each present to the display adds to; may be null
 };
 
 class HostRuntime final : public rt::Runtime {
@@ -76,8 +82,14 @@ class HostRuntime final : public rt::Runtime {
   explicit HostRuntime(RuntimeSetup setup);
 
   uint64_t nowUs() override { return clock_->now(); }
-  void waitNextTick() override { moveTo((rt::tickAt(nowUs()) + 1) * rt::kTickUs); }
-  void delayUs(uint64_t us) override { moveTo(nowUs() + us); }
+  void waitNextTick() override {
+    ++ticksWaited_;
+    moveTo((rt::tickAt(nowUs()) + 1) * rt::kTickUs);
+  }
+  void delayUs(uint64_t us) override {
+    delayed_ = true;
+    moveTo(nowUs() + us);
+  }
   rt::PadState pad() override;
   void present(const uint32_t* pixels) override;
   bool soundOutput() override { return setup_.soundOutput; }
@@ -145,6 +157,9 @@ class HostRuntime final : public rt::Runtime {
   uint32_t heldOverMenu_ = 0;
   std::vector<uint32_t> shown_;  // the frame with the host's screens over it
   bool overlayShown_ = false;
+  // What the game waited for since the last present: a frame paced by one tick waited once.
+  int ticksWaited_ = 0;
+  bool delayed_ = false;
 };
 
 }  // namespace host

@@ -1,4 +1,6 @@
 // The command line: every option is optional and takes its value as the next argument.
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <string_view>
@@ -24,6 +26,17 @@ bool parseScreenshot(std::string_view text, Screenshot& out) {
   return parseNumber(text.substr(0, colon), out.tick);
 }
 
+// value among names, whose position gives the choice.
+template <typename Choice, size_t N>
+bool parseChoice(std::string_view text, const std::array<std::string_view, N>& names, Choice& out) {
+  const auto found = std::find(names.begin(), names.end(), text);
+  if (found == names.end()) return false;
+  out = static_cast<Choice>(found - names.begin());
+  return true;
+}
+constexpr std::array<std::string_view, 3> kRendererNames = {"auto", "gpu", "software"};
+constexpr std::array<std::string_view, 3> kVsyncNames = {"auto", "on", "off"};
+
 }  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -48,6 +61,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       {"--screenshot", "TICK:FILE.png",
        [&](auto v) { return parseScreenshot(v, options.screenshots.emplace_back()); }},
       {"--trace", "a file", [&](auto v) { return !(options.traceFile = v).empty(); }},
+      {"--frame-stats", "a file", [&](auto v) { return !(options.frameStatsFile = v).empty(); }},
+      {"--renderer", "auto, gpu or software",
+       [&](auto v) { return parseChoice(v, kRendererNames, options.renderer); }},
+      {"--vsync", "auto, on or off",
+       [&](auto v) { return parseChoice(v, kVsyncNames, options.vsync); }},
   };
   const std::pair<std::string_view, bool*> flags[] = {
       {"--fullscreen", &options.fullscreen},

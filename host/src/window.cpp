@@ -7,6 +7,8 @@
 
 #include <pspmoduleinfo.h>
 
+#include "frame_stats.h"
+
 // The game declares its module record; a test entry may not, and then the window has a plain name.
 extern const SceModuleInfo module_info [[gnu::weak]];
 
@@ -16,6 +18,7 @@ namespace {
 constexpr const char* kFallbackTitle = "Rotfall";
 constexpr SDL_Keycode kScreenshotKey = SDLK_F12;
 constexpr SDL_Keycode kFullscreenKey = SDLK_F11;
+constexpr SDL_Keycode kFrameStatsKey = SDLK_F3;
 
 bool isEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
@@ -85,6 +88,32 @@ uint8_t stickValue(Sint16 axis) {
   return static_cast<uint8_t>((axis + 32768) >> 8);
 }
 
+// OpenGL drawn by the processor (Mesa's llvmpipe, softpipe, swrast): scaling the frame there costs
+// several times what the window's own surface does.
+bool softwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+// A display refreshing at the game's 60 Hz, within a hertz: vertical sync paces it right.
+bool displayAtGameRate(SDL_Window* window) {
+  constexpr int kGameHz = 60;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) != 0)
+    return false;
+  return std::abs(mode.refresh_rate - kGameHz) <= 1;
+}
+
 const char* windowTitle() {
   return &module_info != nullptr && module_info.name ? module_info.name : kFallbackTitle;
 }
@@ -133,22 +162,14 @@ bool Window::create(const WindowOptions& options, std::string& error) {
   window_.reset(SDL_CreateWindow(windowTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  rt::kScreenWidth * scale, rt::kScreenHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-  if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (renderer_)
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, rt::kScreenWidth,
-                                     rt::kScreenHeight));
-  if (!texture_) {
+  if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  if (!makeRenderer(options, error)) return false;
   x11_ = X11Window::start(window_.get());
   // Below 1x integer scaling has nothing to offer, so the window doesn't go smaller.
   SDL_SetWindowMinimumSize(window_.get(), rt::kScreenWidth, rt::kScreenHeight);
-  SDL_RenderSetLogicalSize(renderer_.get(), rt::kScreenWidth, rt::kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
-  // The frame is opaque after a clear; drawing it without blending shows it over black.
-  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   // SDL starts with text input on; the game asks for it only while its keyboard is up.
   SDL_StopTextInput();
   const std::vector<uint32_t> black(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight,
@@ -157,6 +178,57 @@ bool Window::create(const WindowOptions& options, std::string& error) {
   present(black.data());
   if (options.fullscreen) setFullscreen(true);
   return true;
+}
+
+bool Window::makeRenderer(const WindowOptions& options, std::string& error) {
+  if (options.renderer != RendererChoice::kSoftware) {
+    const bool vsync = options.vsync == VsyncChoice::kOn ||
+                       (options.vsync == VsyncChoice::kAuto && displayAtGameRate(window_.get()));
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
+                                       vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0}));
+    if (renderer_)
+      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, rt::kScreenWidth,
+                                       rt::kScreenHeight));
+    if (!texture_ && options.renderer == RendererChoice::kGpu) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    const bool keep = options.renderer == RendererChoice::kGpu || !softwareOpenGl(renderer_.get());
+    if (texture_ && keep) {
+      SDL_RendererInfo info{};
+      vsync_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC);
+      SDL_RenderSetLogicalSize(renderer_.get(), rt::kScreenWidth, rt::kScreenHeight);
+      SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
+      // The frame is opaque after a clear; drawing it without blending shows it over black.
+      SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+      return true;
+    }
+    texture_.reset();
+    renderer_.reset();
+  }
+  // The window's own surface, put on the screen by X11's shared memory rather than through a
+  // texture: the hint must be set before the surface is first asked for.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!SDL_GetWindowSurface(window_.get())) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  if (options.vsync == VsyncChoice::kOn)
+    notice_ = "--vsync on: the software renderer has no vertical sync; the timer paces frames";
+  frame_.assign(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight, 0xff000000u);
+  return true;
+}
+
+std::string Window::presenter() const {
+  std::string name = "software";
+  if (renderer_) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_.get(), &info);
+    name = std::string("gpu (") + (info.name ? info.name : "?") + ")";
+  }
+  return vsync_ ? name + ", vsync" : name;
 }
 
 Window::~Window() {
@@ -177,11 +249,98 @@ Window::~Window() {
 }
 
 void Window::present(const uint32_t* pixels) {
-  SDL_UpdateTexture(texture_.get(), nullptr, pixels, rt::kScreenWidth * sizeof(uint32_t));
+  if (renderer_) {
+    SDL_UpdateTexture(texture_.get(), nullptr, pixels, rt::kScreenWidth * sizeof(uint32_t));
+  } else {
+    std::copy_n(pixels, frame_.size(), frame_.begin());
+  }
   redraw();
 }
 
+namespace {
+
+// One row of the frame, each pixel repeated scale times; the scale known to the compiler for the
+// common ones, which it then unrolls (a runtime count costs several times as much).
+template <int kScale>
+void widen(const uint32_t* in, uint32_t* out) {
+  for (int x = 0; x < rt::kScreenWidth; ++x)
+    for (int i = 0; i < kScale; ++i) out[x * kScale + i] = in[x];
+}
+
+void widen(const uint32_t* in, int scale, uint32_t* out) {
+  switch (scale) {
+    case 1:
+      return widen<1>(in, out);
+    case 2:
+      return widen<2>(in, out);
+    case 3:
+      return widen<3>(in, out);
+    case 4:
+      return widen<4>(in, out);
+    default:
+      for (int x = 0; x < rt::kScreenWidth; ++x) out = std::fill_n(out, scale, in[x]);
+  }
+}
+
+// Each pixel of the frame becomes a scale x scale square of out (pitch in pixels): a row is
+// widened once and copied down. Measured at a fraction of pixman's nearest-filter scaling.
+void scaleWhole(const uint32_t* frame, int scale, uint32_t* out, size_t pitch) {
+  const size_t width = static_cast<size_t>(rt::kScreenWidth) * scale;
+  for (int y = 0; y < rt::kScreenHeight; ++y, frame += rt::kScreenWidth) {
+    uint32_t* row = out + static_cast<size_t>(y) * scale * pitch;
+    widen(frame, scale, row);
+    for (int copy = 1; copy < scale; ++copy)
+      std::memcpy(row + copy * pitch, row, width * sizeof(uint32_t));
+  }
+}
+
+}  // namespace
+
+void Window::drawSoftware() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) return;
+  const int scale =
+      std::max(1, std::min(surface->w / rt::kScreenWidth, surface->h / rt::kScreenHeight));
+  const SDL_Rect picture{(surface->w - rt::kScreenWidth * scale) / 2,
+                         (surface->h - rt::kScreenHeight * scale) / 2, rt::kScreenWidth * scale,
+                         rt::kScreenHeight * scale};
+  // A new surface (the window resized, full screen) starts black: the bars around the picture.
+  const bool fresh = surface != targetSurface_ || surface->pixels != targetPixels_;
+  if (fresh) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    targetSurface_ = surface;
+    targetPixels_ = surface->pixels;
+  }
+  // Straight into the window when it takes the frame's own format and the picture fits in it;
+  // otherwise (8 or 16 bits a pixel, a screen smaller than the picture) SDL converts and clips.
+  const bool direct = (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                       surface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+                      picture.x >= 0 && picture.y >= 0;
+  if (direct) {
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    const size_t pitch = static_cast<size_t>(surface->pitch) / sizeof(uint32_t);
+    scaleWhole(frame_.data(), scale, pixels + picture.y * pitch + picture.x, pitch);
+  } else {
+    converted_.resize(static_cast<size_t>(picture.w) * picture.h);
+    scaleWhole(frame_.data(), scale, converted_.data(), picture.w);
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormatFrom(converted_.data(), picture.w, picture.h, 32,
+                                           picture.w * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
+    SDL_Rect to = picture;
+    if (scaled) SDL_BlitSurface(scaled, nullptr, surface, &to);
+    SDL_FreeSurface(scaled);
+  }
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  SDL_Rect shown{};
+  if (fresh || !SDL_IntersectRect(&picture, &whole, &shown)) shown = whole;
+  SDL_UpdateWindowSurfaceRects(window_.get(), &shown, 1);
+}
+
 void Window::redraw() {
+  if (!renderer_) {
+    drawSoftware();
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
@@ -225,6 +384,10 @@ Display::Requests Window::pump() {
         break;
       case SDL_KEYDOWN:
         onKeyDown(e.key, requests);
+        noteInput(!e.key.repeat && boundKey(e.key.keysym.sym));
+        break;
+      case SDL_KEYUP:
+        noteInput(boundKey(e.key.keysym.sym));
         break;
       case SDL_TEXTINPUT:
         onText(e.text.text);
@@ -237,6 +400,10 @@ Display::Requests Window::pump() {
         break;
       case SDL_CONTROLLERBUTTONDOWN:
         onButtonDown(e.cbutton, requests);
+        noteInput(true);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        noteInput(true);
         break;
       case SDL_CONTROLLERAXISMOTION:
         if (std::abs(e.caxis.value) >= kStickInUse) device_ = rt::Runtime::InputDevice::kGamepad;
@@ -247,6 +414,16 @@ Display::Requests Window::pump() {
   }
   if (x11_ && x11_->windowGone()) requests.close = true;
   return requests;
+}
+
+// Taken for a change of the pad that the next sample may show; what the player waits from.
+void Window::noteInput(bool bound) {
+  if (bound && !pendingInputUs_) pendingInputUs_ = monotonicUs();
+}
+
+bool Window::boundKey(SDL_Keycode key) const {
+  return std::any_of(controls_.keys.begin(), controls_.keys.end(),
+                     [key](const KeyBinding& k) { return k.key == key; });
 }
 
 void Window::onWindowEvent(const SDL_WindowEvent& event, Requests& requests) {
@@ -291,6 +468,8 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
     requests.fullscreen = fullscreen_;
   } else if (code == kScreenshotKey) {
     requests.screenshot = true;
+  } else if (code == kFrameStatsKey) {
+    requests.frameStats = true;
   } else if (!typedKey(code)) {
     for (const KeyBinding& k : controls_.keys) {
       if (k.key == code) press(k.button, requests);
@@ -415,6 +594,7 @@ rt::PadState Window::devicePad() {
   // A press shorter than a frame still shows in one sample.
   pad.buttons = keyboardButtons() | controllerButtons() | tapped_;
   tapped_ = 0;
+  sampledInputUs_ = std::exchange(pendingInputUs_, std::nullopt);
   readStick(pad);
   return pad;
 }

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <optional>
+#include <vector>
+
 #include "controls.h"
 #include "host_runtime.h"
 #include "x11_window.h"
@@ -16,6 +19,8 @@ namespace host {
 struct WindowOptions {
   int scale = 2;  // the largest that fits the display when it is larger
   bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::kAuto;
+  VsyncChoice vsync = VsyncChoice::kAuto;
 };
 
 class Window final : public Display {
@@ -39,6 +44,10 @@ class Window final : public Display {
   void setFullscreen(bool on) override;
   rt::Runtime::InputDevice inputDevice() const override { return device_; }
   std::string gamepadLabel(uint32_t button) const override;
+  std::optional<uint64_t> sampledInputUs() const override { return sampledInputUs_; }
+
+  // How frames reach the screen: "gpu (opengl)", "software", with ", vsync" when synced.
+  std::string presenter() const;
 
   void useControls(Controls controls) { controls_ = std::move(controls); }
   // Called before the process ends because the display's connection was cut.
@@ -60,7 +69,13 @@ class Window final : public Display {
       std::unique_ptr<SDL_GameController, Deleter<SDL_GameController, SDL_GameControllerClose>>;
 
   bool create(const WindowOptions& options, std::string& error);
+  // The renderer of the graphics card, unless the processor would do its work anyway.
+  bool makeRenderer(const WindowOptions& options, std::string& error);
   void redraw();
+  // The frame scaled by a whole number into the window's own surface, centred on black.
+  void drawSoftware();
+  void noteInput(bool bound);
+  bool boundKey(SDL_Keycode key) const;
   void onWindowEvent(const SDL_WindowEvent& event, Requests& requests);
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
   void onButtonDown(const SDL_ControllerButtonEvent& button, Requests& requests);
@@ -79,9 +94,18 @@ class Window final : public Display {
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
+  bool vsync_ = false;
+  // The software path: the last frame (redrawn when the window is resized), the surface last
+  // drawn into, and the scaled picture for a surface SDL must convert it for.
+  std::vector<uint32_t> frame_;
+  SDL_Surface* targetSurface_ = nullptr;
+  void* targetPixels_ = nullptr;
+  std::vector<uint32_t> converted_;
   std::map<SDL_JoystickID, ControllerPtr> controllers_;
   Controls controls_ = defaultControls();
   uint32_t tapped_ = 0;  // buttons pressed since the last sample, kept even if already released
+  // When the first key or button event since the last sample arrived, and that of the last one.
+  std::optional<uint64_t> pendingInputUs_, sampledInputUs_;
   bool typing_ = false;  // text input is on
   std::string typed_;    // typed since the last typedText()
   bool unfocused_ = false;

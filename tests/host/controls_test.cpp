@@ -94,6 +94,7 @@ TEST(Controls, EachBadLineIsNamedAndItsButtonKeepsItsDefaults) {
       {"[keyboard]\nCROSS = J,, K\n", 2, "an empty name"},
       {"[keyboard]\nCROSS =\n", 2, "an empty name"},
       {"[keyboard]\nCROSS = F12\n", 2, "kept for screenshots"},
+      {"[keyboard]\nSTART = F3\n", 2, "kept for frame statistics"},
       {"[keyboard]\nSQUARE = J\nSQUARE = K\n", 3, "SQUARE is already set on line 2"},
       {"[gamepad]\nCROSS = z\n", 2, "unknown gamepad button \"z\""},
       {"[keyboard]\nCROSS = \x01\xff\n", 2, "\"\\x01\\xff\""},

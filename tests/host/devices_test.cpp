@@ -10,6 +10,7 @@
 #include <pspctrl.h>
 
 #include "exit_request.h"
+#include "frame_stats.h"
 #include "window.h"
 
 namespace host {
@@ -107,12 +108,36 @@ TEST_F(Devices, EveryKeySetsItsOneButtonForAtLeastOneSample) {
 TEST_F(Devices, WindowKeysAskTheHostAndPressNoButton) {
   EXPECT_TRUE(press(SDLK_F12).screenshot);
   EXPECT_FALSE(press(SDLK_F11).screenshot);
+  EXPECT_TRUE(press(SDLK_F3).frameStats);
+  EXPECT_EQ(window->devicePad().buttons, 0u) << "F3 shows the frame statistics, nothing else";
   EXPECT_FALSE(press(SDLK_RETURN, KMOD_LALT).close);
   EXPECT_EQ(window->devicePad().buttons, 0u) << "Alt+Enter toggles full screen, not CROSS";
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_TRUE(window->pump().close);
+}
+
+TEST_F(Devices, ASampleTellsWhenItsFirstKeyEventCame) {
+  const uint64_t before = monotonicUs();
+  press(SDLK_x);
+  press(SDLK_t);
+  const uint64_t after = monotonicUs();
+  window->devicePad();
+  ASSERT_TRUE(window->sampledInputUs());
+  EXPECT_GE(*window->sampledInputUs(), before);
+  EXPECT_LE(*window->sampledInputUs(), after);
+  const uint64_t first = *window->sampledInputUs();
+  press(SDLK_t);
+  window->devicePad();
+  ASSERT_TRUE(window->sampledInputUs()) << "the next sample's own";
+  EXPECT_GE(*window->sampledInputUs(), first);
+  window->devicePad();
+  EXPECT_FALSE(window->sampledInputUs()) << "nothing came";
+  press(SDLK_a);
+  press(SDLK_F12);
+  window->devicePad();
+  EXPECT_FALSE(window->sampledInputUs()) << "keys that press no button";
 }
 
 TEST_F(Devices, HomeAndTheVolumeKeysAskTheHostAndPressNoButton) {

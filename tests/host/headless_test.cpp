@@ -15,6 +15,7 @@
 #include <psputils.h>
 #include <runtime.h>
 
+#include "game_process.h"
 #include "host.h"
 #include "host_runtime.h"
 #include "png_pixels.h"
@@ -325,6 +326,26 @@ class F12Display final : public host::Display {
   rt::Runtime::InputDevice inputDevice() const override { return {}; }
   std::string gamepadLabel(uint32_t) const override { return {}; }
 };
+
+// F12 twice in the same second: two pictures, each path printed, the folder made.
+TEST(F12Screenshots, EachPressSavesAPictureUnderANameOfItsOwn) {
+  TempDataDir data;
+  F12Display display;
+  host::RuntimeSetup setup;
+  setup.clock = std::make_unique<host::VirtualClock>();
+  setup.display = &display;
+  setup.screenshotFolder = data / "screenshots";
+  host::HostRuntime runtime(std::move(setup));
+  testing::internal::CaptureStdout();
+  runtime.waitNextTick();
+  runtime.waitNextTick();
+  const std::vector<std::string> printed = linesOf(testing::internal::GetCapturedStdout());
+  // A second may turn between the two: the second name is numbered, or of the next second.
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_NE(printed[0], printed[1]);
+  for (const std::string& path : printed) EXPECT_TRUE(fs::is_regular_file(path)) << path;
+  EXPECT_TRUE(runtime.screenshotsSaved());
+}
 
 // F12 where screenshots can't go: one line each, and the game plays on.
 TEST(F12Screenshots, AFolderThatCannotBeUsedGivesALineAndPlaysOn) {

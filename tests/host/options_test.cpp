@@ -74,6 +74,10 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
       {"--input"},
       {"--data-dir", ""},
       {"--headless", "--trace"},
+      {"--renderer", "opengl"},
+      {"--renderer", "GPU"},
+      {"--vsync", "yes"},
+      {"--frame-stats"},
       // The player's words come back quoted, escaped and cut: no control code reaches the terminal.
       {"--bogus\x1b]0;owned\x07"},
       {"--ticks", std::string(100000, '9') + "\x1b[2J"},
@@ -87,6 +91,30 @@ TEST(Options, RejectsBadOptionsWithOneLine) {
     EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](unsigned char c) { return c < 0x20; }))
         << error;
   }
+}
+
+TEST(Options, ReadsTheWindowsRendererVsyncAndFrameStatistics) {
+  const struct {
+    std::vector<std::string> args;
+    RendererChoice renderer;
+    VsyncChoice vsync;
+  } cases[] = {
+      {{}, RendererChoice::kAuto, VsyncChoice::kAuto},
+      {{"--renderer", "gpu", "--vsync", "off"}, RendererChoice::kGpu, VsyncChoice::kOff},
+      {{"--renderer", "software", "--vsync", "on"}, RendererChoice::kSoftware, VsyncChoice::kOn},
+      {{"--renderer", "gpu", "--renderer", "auto", "--vsync", "auto"},
+       RendererChoice::kAuto,
+       VsyncChoice::kAuto},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto options = parse(c.args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->renderer, c.renderer);
+    EXPECT_EQ(options->vsync, c.vsync);
+  }
+  std::string error;
+  EXPECT_EQ(parse({"--frame-stats", "f.csv"}, error)->frameStatsFile, "f.csv");
 }
 
 }  // namespace

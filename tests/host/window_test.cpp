@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -50,19 +51,34 @@ int waitForExit(int pid, std::chrono::seconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Window, AScriptedWindowedRunPacesAndShowsTheFrames) {
+TEST(Window, AScriptedWindowedRunPacesAndShowsTheFramesOnEachRenderer) {
   if (!haveDisplay()) GTEST_SKIP() << "no display";
-  TempDataDir data, work;
-  work.write("moves.txt", "1 CROSS\n");
-  const auto result = runGame({"--data-dir", data.path().string(), "--mute", "--input", "moves.txt",
-                               "--screenshot", "20:shot.png", "--ticks", "30"},
-                              work.path(), {kNoLeakChecks});
-  if (result.status == 1 && result.err.find("window") != std::string::npos)
-    GTEST_SKIP() << "no window could be opened: " << result.err;
-  ASSERT_EQ(result.status, 0) << result.err;
-  const auto shot = testsupport::readPicture((work / "shot.png").string());
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->at(0, 0) & 0xffffff, 0xff0000u);
+  for (const char* renderer : {"gpu", "software"}) {
+    TempDataDir data, work;
+    work.write("moves.txt", "1 CROSS\n");
+    const auto result = runGame(
+        {"--data-dir", data.path().string(), "--mute", "--input", "moves.txt", "--screenshot",
+         "20:shot.png", "--ticks", "30", "--renderer", renderer, "--frame-stats", "frames.csv"},
+        work.path(), {kNoLeakChecks});
+    if (result.status == 1 && result.err.find("window") != std::string::npos)
+      GTEST_SKIP() << "no window could be opened: " << result.err;
+    ASSERT_EQ(result.status, 0) << renderer << ": " << result.err;
+    const auto shot = testsupport::readPicture((work / "shot.png").string());
+    ASSERT_TRUE(shot) << renderer;
+    EXPECT_EQ(shot->at(0, 0) & 0xffffff, 0xff0000u) << renderer;
+    // A line for each frame shown (a loaded machine may skip ticks, and their frames).
+    const auto lines = testsupport::readLines((work / "frames.csv").string());
+    ASSERT_GE(lines.size(), 3u) << renderer;
+    EXPECT_EQ(lines[0], "present_us,tick,interval_us,present_cpu_us,latency_us");
+    EXPECT_EQ(std::count(lines.back().begin(), lines.back().end(), ','), 4) << lines.back();
+    EXPECT_NE(result.out.find(std::to_string(lines.size() - 1) + " frames, interval p50 "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(
+        result.out.find(std::string("(") + (renderer == std::string("gpu") ? "gpu (" : "software")),
+        std::string::npos)
+        << result.out;
+  }
 }
 
 class OutsideWindow : public testing::Test {
@@ -125,20 +141,25 @@ TEST_F(OutsideWindow, AWindowTakenAwayEndsTheRunWithStatusZeroAndNothingLost) {
   }
 }
 
-TEST_F(OutsideWindow, FullScreenShowsTheWholePictureScaledAndCentred) {
-  start({"--fullscreen"});
-  const int w = probe->screenWidth(), h = probe->screenHeight();
-  const int scale = std::min(w / 480, h / 272);
-  const int left = (w - 480 * scale) / 2, top = (h - 272 * scale) / 2;
-  auto at = [&](int x, int y) { return probe->pixel(left + x * scale, top + y * scale); };
-  // The red square of CROSS at the picture's corner, the white one of the stick at (128, 128).
-  const bool shown = waitUntil([&] { return at(5, 5) == 0xff0000u; }, std::chrono::seconds(20));
-  EXPECT_TRUE(shown) << "screen " << w << " x " << h << ", scale " << scale << ", corner colour "
-                     << std::hex << at(5, 5);
-  EXPECT_EQ(at(131, 131), 0xffffffu);
-  EXPECT_EQ(at(479, 271), 0u);
-  if (left > 0) {
-    EXPECT_EQ(probe->pixel(left - 1, top + 5 * scale), 0u) << "a black bar";
+TEST_F(OutsideWindow, FullScreenShowsTheWholePictureScaledAndCentredOnEachRenderer) {
+  for (const char* renderer : {"gpu", "software"}) {
+    start({"--fullscreen", "--renderer", renderer});
+    const int w = probe->screenWidth(), h = probe->screenHeight();
+    const int scale = std::min(w / 480, h / 272);
+    const int left = (w - 480 * scale) / 2, top = (h - 272 * scale) / 2;
+    auto at = [&](int x, int y) { return probe->pixel(left + x * scale, top + y * scale); };
+    // The red square of CROSS at the picture's corner, the white one of the stick at (128, 128).
+    const bool shown = waitUntil([&] { return at(5, 5) == 0xff0000u; }, std::chrono::seconds(20));
+    EXPECT_TRUE(shown) << renderer << ": screen " << w << " x " << h << ", scale " << scale
+                       << ", corner colour " << std::hex << at(5, 5);
+    EXPECT_EQ(at(131, 131), 0xffffffu) << renderer;
+    EXPECT_EQ(at(479, 271), 0u) << renderer;
+    if (left > 0) {
+      EXPECT_EQ(probe->pixel(left - 1, top + 5 * scale), 0u) << renderer << ": a black bar";
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frame_stats_layer.h"
 #include "painter.h"
 
 namespace host {
@@ -74,7 +75,7 @@ HomeMenu::Outcome SystemUi::press(MenuKey key) {
 }
 
 bool SystemUi::showing(Clock::time_point now) const {
-  return menuOpen_ || (volumeBarUntil_ && now < *volumeBarUntil_);
+  return menuOpen_ || frameStatsShown_ || (volumeBarUntil_ && now < *volumeBarUntil_);
 }
 
 // The keys that work the menu, named as the device in use names them.
@@ -111,6 +112,7 @@ void SystemUi::compose(const std::vector<uint32_t>& game, std::vector<uint32_t>&
     menu_.draw(painter, settings_.volume, fullscreen, menuHint(device));
   }
   if (volumeBarUntil_ && now < *volumeBarUntil_) drawVolumeBar(painter, settings_.volume.master);
+  if (frameStatsShown_) drawFrameStats(painter, *frameStats_);
 }
 
 }  // namespace host

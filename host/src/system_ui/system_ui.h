@@ -1,5 +1,5 @@
 // The host's own screens over the game's picture: the HOME menu with its pages (the controls card
-// among them) and the volume bar, and later the frame statistics. The runtime hands them the
+// among them), the volume bar and the frame statistics (F3). The runtime hands them the
 // player's presses and asks what to show; the game never learns of them.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "controls.h"
 #include "controls_card.h"
+#include "frame_stats.h"
 #include "home_menu.h"
 #include "settings.h"
 
@@ -35,6 +36,11 @@ class SystemUi {
   // The window as the player set it (F11, the menu, a resize), remembered for the next run.
   void noteFullscreen(bool on);
   void noteScale(int scale);
+
+  // The figures F3 shows; until given, F3 shows nothing.
+  void attachFrameStats(const FrameStats* stats) { frameStats_ = stats; }
+  void toggleFrameStats() { frameStatsShown_ = !frameStatsShown_ && frameStats_; }
+  bool frameStatsShown() const { return frameStatsShown_; }
 
   void openMenu();
   bool menuOpen() const { return menuOpen_; }
@@ -59,6 +65,8 @@ class SystemUi {
   HomeMenu menu_;
   bool menuOpen_ = false;
   std::optional<Clock::time_point> volumeBarUntil_;
+  const FrameStats* frameStats_ = nullptr;
+  bool frameStatsShown_ = false;
 };
 
 }  // namespace host
