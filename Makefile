@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz soak crash-safety memcheck assets screenshots deps release \
+.PHONY: play test asan bench bench-window fuzz soak crash-safety memcheck assets screenshots deps release \
   install uninstall deb format clean \
   deps-arm64 arm64 test-arm64 traces-arm64 deb-arm64
 
@@ -68,6 +68,14 @@ asan: deps
 # Every benchmark runs, then one table of every figure; a missed goal fails the target at the end.
 bench: release
 	@scripts/bench
+
+# The recorded Survival game played on the keyboard in a window on Xvfb (xdotool), once per way of
+# putting frames on the screen: frame intervals, input latency, processor time a frame.
+BENCH_WINDOW_SECONDS ?= 120
+BENCH_WINDOW_RUNS ?= 3
+bench-window: release
+	quality/bench_window.py build/release/host/rotfall --seconds $(BENCH_WINDOW_SECONDS) \
+	  --runs $(BENCH_WINDOW_RUNS)
 
 # An hour of virtual time (SOAK_TICKS) wandering through every screen under ASan and UBSan.
 SOAK_TICKS ?= 216000

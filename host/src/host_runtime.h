@@ -33,6 +33,7 @@ class Display {
     std::optional<int> scale{};        // the player resized the window to this whole scale
   };
   virtual ~Display() = default;
+  // pixels stay as they are until the next present: a window redraws from them when it must.
   virtual void present(const uint32_t* pixels) = 0;
   // Handles the pending window and device events; says what the player asked for meanwhile.
   virtual Requests pump() = 0;

@@ -172,10 +172,8 @@ bool Window::create(const WindowOptions& options, std::string& error) {
   SDL_SetWindowMinimumSize(window_.get(), rt::kScreenWidth, rt::kScreenHeight);
   // SDL starts with text input on; the game asks for it only while its keyboard is up.
   SDL_StopTextInput();
-  const std::vector<uint32_t> black(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight,
-                                    0xff000000u);
   SDL_ShowWindow(window_.get());
-  present(black.data());
+  present(black_.data());
   if (options.fullscreen) setFullscreen(true);
   return true;
 }
@@ -217,7 +215,6 @@ bool Window::makeRenderer(const WindowOptions& options, std::string& error) {
   }
   if (options.vsync == VsyncChoice::kOn)
     notice_ = "--vsync on: the software renderer has no vertical sync; the timer paces frames";
-  frame_.assign(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight, 0xff000000u);
   return true;
 }
 
@@ -252,7 +249,7 @@ void Window::present(const uint32_t* pixels) {
   if (renderer_) {
     SDL_UpdateTexture(texture_.get(), nullptr, pixels, rt::kScreenWidth * sizeof(uint32_t));
   } else {
-    std::copy_n(pixels, frame_.size(), frame_.begin());
+    frame_ = pixels;
   }
   redraw();
 }
@@ -298,7 +295,7 @@ void scaleWhole(const uint32_t* frame, int scale, uint32_t* out, size_t pitch) {
 
 void Window::drawSoftware() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface) return;
+  if (!surface || !frame_) return;
   const int scale =
       std::max(1, std::min(surface->w / rt::kScreenWidth, surface->h / rt::kScreenHeight));
   const SDL_Rect picture{(surface->w - rt::kScreenWidth * scale) / 2,
@@ -319,10 +316,10 @@ void Window::drawSoftware() {
   if (direct) {
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
     const size_t pitch = static_cast<size_t>(surface->pitch) / sizeof(uint32_t);
-    scaleWhole(frame_.data(), scale, pixels + picture.y * pitch + picture.x, pitch);
+    scaleWhole(frame_, scale, pixels + picture.y * pitch + picture.x, pitch);
   } else {
     converted_.resize(static_cast<size_t>(picture.w) * picture.h);
-    scaleWhole(frame_.data(), scale, converted_.data(), picture.w);
+    scaleWhole(frame_, scale, converted_.data(), picture.w);
     SDL_Surface* scaled =
         SDL_CreateRGBSurfaceWithFormatFrom(converted_.data(), picture.w, picture.h, 32,
                                            picture.w * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
@@ -451,7 +448,13 @@ void Window::onWindowEvent(const SDL_WindowEvent& event, Requests& requests) {
 }
 
 void Window::waitForEvent(int ms) {
-  SDL_WaitEventTimeout(nullptr, ms);
+  // With a gamepad open SDL waits by polling every millisecond, dearer than the sleep; the pad is
+  // read when sampled all the same.
+  if (controllers_.empty()) {
+    SDL_WaitEventTimeout(nullptr, ms);
+  } else {
+    SDL_Delay(static_cast<Uint32>(ms));
+  }
 }
 
 void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {

@@ -33,6 +33,7 @@ class Window final : public Display {
   Window() = default;  // use open()
   ~Window() override;
 
+  // The software path redraws from pixels until the next present (see Display::present).
   void present(const uint32_t* pixels) override;
   Requests pump() override;
   rt::PadState devicePad() override;
@@ -95,9 +96,11 @@ class Window final : public Display {
   RendererPtr renderer_;
   TexturePtr texture_;
   bool vsync_ = false;
-  // The software path: the last frame (redrawn when the window is resized), the surface last
-  // drawn into, and the scaled picture for a surface SDL must convert it for.
-  std::vector<uint32_t> frame_;
+  // The software path: the frame last presented (redrawn when the window is resized), the surface
+  // last drawn into, and the scaled picture for a surface SDL must convert it for.
+  const uint32_t* frame_ = nullptr;
+  const std::vector<uint32_t> black_ =
+      std::vector<uint32_t>(static_cast<size_t>(rt::kScreenWidth) * rt::kScreenHeight, 0xff000000u);
   SDL_Surface* targetSurface_ = nullptr;
   void* targetPixels_ = nullptr;
   std::vector<uint32_t> converted_;
