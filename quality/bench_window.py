@@ -13,8 +13,10 @@ Exits 1 when a median misses its goal.
 """
 import argparse
 import os
+import random
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -93,18 +95,25 @@ def play(game, renderer, scale, seconds, env):
             [game, "--data-dir", data, "--seed", str(SEED), "--mute", "--no-sleep", "--scale",
              str(scale), "--renderer", renderer, "--frame-stats", stats, "--ticks",
              str(seconds * 60 + 30)], env=run_env, stdout=subprocess.PIPE, text=True)
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                 "^Rotfall$"], env=env, capture_output=True, text=True,
-                                timeout=30).stdout.split()[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
-        # The game's clock starts as its window shows: tick 0 is about now.
-        start = time.monotonic()
-        for tick, args in key_changes(seconds):
-            delay = start + tick * TICK - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-            subprocess.run(["xdotool"] + args, env=env, check=True)
-        out, _ = proc.communicate(timeout=60)
+        try:
+            window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                     "^Rotfall$"], env=env, capture_output=True, text=True,
+                                    timeout=30).stdout.split()[0]
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+            # The game's clock starts as its window shows: tick 0 is about now. A player's keys
+            # come at any moment of a tick, not on its start: each press is moved by a part of one.
+            start = time.monotonic()
+            phase = random.Random(SEED)
+            for tick, args in key_changes(seconds):
+                delay = start + (tick + phase.random()) * TICK - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+                subprocess.run(["xdotool"] + args, env=env, check=True)
+            out, _ = proc.communicate(timeout=60)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         if proc.returncode != 0:
             sys.exit(f"bench_window: the game ended with status {proc.returncode}")
         found = SUMMARY.search(out)
@@ -118,6 +127,8 @@ def play(game, renderer, scale, seconds, env):
 
 
 def main():
+    # Ended from outside: the game and Xvfb go too (the finally clauses).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     parser = argparse.ArgumentParser()
     parser.add_argument("game")
     parser.add_argument("--seconds", type=int, default=120)
