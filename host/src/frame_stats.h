@@ -26,7 +26,8 @@ class FrameStats {
   static constexpr size_t kRecent = 120;
 
   // The intervals figures are of the frames the game paced by one tick (a fight's 60 a second):
-  // menus that show a frame every other tick, and pauses the game makes, are its own rhythm.
+  // menus that show a frame every other tick, pauses the game makes, and frames it took long to
+  // make itself (loading a level) are its own rhythm.
   struct Figures {
     size_t frames = 0;                         // presented
     size_t intervals = 0;                      // paced by one tick
@@ -45,7 +46,7 @@ class FrameStats {
   void inputRead(uint64_t receivedUs);
   // A frame reached the screen at atUs, during tick, after presentCpuUs of the host's processor
   // time; processCpuUs is the process's whole processor time by then. paced: the game waited for
-  // exactly one tick since the frame before, and for nothing else.
+  // exactly one tick since the frame before, for nothing else, and made the frame in good time.
   void presented(uint64_t atUs, uint64_t tick, uint64_t presentCpuUs, uint64_t processCpuUs,
                  bool paced);
   // The game stood still (asleep, the HOME menu): the time until the next present is no interval

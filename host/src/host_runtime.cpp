@@ -31,6 +31,16 @@ void HostRuntime::moveTo(uint64_t target) {
   clock_->runUntil(target, checkpoint);
 }
 
+void HostRuntime::waitFor(uint64_t target) {
+  // Loading a level, say: a frame the game itself made late says nothing of the window's pacing.
+  constexpr uint64_t kLongWorkUs = rt::kTickUs / 2;
+  const uint64_t worked = nowUs() - std::min(nowUs(), waitEndedUs_ + presentingUs_);
+  longWork_ = longWork_ || worked > kLongWorkUs;
+  moveTo(target);
+  waitEndedUs_ = nowUs();
+  presentingUs_ = 0;
+}
+
 void HostRuntime::checkpoint() {
   if (setup_.display) {
     handle(setup_.display->pump());
@@ -185,12 +195,15 @@ void HostRuntime::show() {
     setup_.ui->compose(frame_, shown_, SystemUi::Clock::now(), inputDevice(),
                        setup_.display->fullscreen());
   const uint64_t cpuBefore = threadCpuUs();
+  const uint64_t before = nowUs();
   setup_.display->present(overlayShown_ ? shown_.data() : frame_.data());
+  presentingUs_ += nowUs() - before;
   if (setup_.frameStats)
     setup_.frameStats->presented(monotonicUs(), rt::tickAt(nowUs()), threadCpuUs() - cpuBefore,
-                                 processCpuUs(), ticksWaited_ == 1 && !delayed_);
+                                 processCpuUs(), ticksWaited_ == 1 && !delayed_ && !longWork_);
   ticksWaited_ = 0;
   delayed_ = false;
+  longWork_ = false;
 }
 
 rt::Runtime::InputDevice HostRuntime::inputDevice() {

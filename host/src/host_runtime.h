@@ -85,11 +85,11 @@ class HostRuntime final : public rt::Runtime {
   uint64_t nowUs() override { return clock_->now(); }
   void waitNextTick() override {
     ++ticksWaited_;
-    moveTo((rt::tickAt(nowUs()) + 1) * rt::kTickUs);
+    waitFor((rt::tickAt(nowUs()) + 1) * rt::kTickUs);
   }
   void delayUs(uint64_t us) override {
     delayed_ = true;
-    moveTo(nowUs() + us);
+    waitFor(nowUs() + us);
   }
   rt::PadState pad() override;
   void present(const uint32_t* pixels) override;
@@ -115,6 +115,9 @@ class HostRuntime final : public rt::Runtime {
 
  private:
   void moveTo(uint64_t target);
+  // A wait of the game's: moves the clock, noting for the frame statistics how long the game
+  // worked since its last wait.
+  void waitFor(uint64_t target);
   // Runs whenever the clock moves: window events, due screenshots, then the ways out.
   void checkpoint();
   void handle(const Display::Requests& requests);
@@ -158,9 +161,13 @@ class HostRuntime final : public rt::Runtime {
   uint32_t heldOverMenu_ = 0;
   std::vector<uint32_t> shown_;  // the frame with the host's screens over it
   bool overlayShown_ = false;
-  // What the game waited for since the last present: a frame paced by one tick waited once.
+  // What the game waited for since the last present: a frame paced by one tick waited once, and
+  // the game's own work between its waits (the presents left out) took less than half a tick.
   int ticksWaited_ = 0;
   bool delayed_ = false;
+  bool longWork_ = false;
+  uint64_t waitEndedUs_ = 0;
+  uint64_t presentingUs_ = 0;  // time spent presenting since the last wait
 };
 
 }  // namespace host

@@ -280,7 +280,8 @@ void widen(const uint32_t* in, int scale, uint32_t* out) {
 }
 
 // Each pixel of the frame becomes a scale x scale square of out (pitch in pixels): a row is
-// widened once and copied down. Measured at a fraction of pixman's nearest-filter scaling.
+// widened once and copied down. In a profile of a fight at 2x, pixman's nearest-filter scaling
+// took half the process's processor time; this takes under a quarter.
 void scaleWhole(const uint32_t* frame, int scale, uint32_t* out, size_t pitch) {
   const size_t width = static_cast<size_t>(rt::kScreenWidth) * scale;
   for (int y = 0; y < rt::kScreenHeight; ++y, frame += rt::kScreenWidth) {
