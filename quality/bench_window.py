@@ -31,8 +31,9 @@ TICK = 1 / 60
 SEED = 1
 # Large enough for the 4x window (1920 x 1088).
 SCREEN = "1920x1200x24"
-# Each pad button by one of its default keys (xdotool's names).
-KEYS = {"CROSS": "x", "CIRCLE": "c", "SQUARE": "s", "TRIANGLE": "t", "START": "p",
+# Each pad button by one of its default keys (xdotool's names); START is Esc, which the name entry
+# takes as START where P would type a letter.
+KEYS = {"CROSS": "x", "CIRCLE": "c", "SQUARE": "s", "TRIANGLE": "t", "START": "Escape",
         "SELECT": "Shift_R", "UP": "Up", "DOWN": "Down", "LEFT": "Left", "RIGHT": "Right",
         "LTRIGGER": "q", "RTRIGGER": "e"}
 # (renderer, scale, goal of processor time per frame in ms)

@@ -31,11 +31,16 @@ void HostRuntime::moveTo(uint64_t target) {
   clock_->runUntil(target, checkpoint);
 }
 
-void HostRuntime::waitFor(uint64_t target) {
-  // Loading a level, say: a frame the game itself made late says nothing of the window's pacing.
+// Loading a level, say, before its wait or after it: a frame the game itself made late says
+// nothing of the window's pacing.
+void HostRuntime::noteGameWork() {
   constexpr uint64_t kLongWorkUs = rt::kTickUs / 2;
   const uint64_t worked = nowUs() - std::min(nowUs(), waitEndedUs_ + presentingUs_);
   longWork_ = longWork_ || worked > kLongWorkUs;
+}
+
+void HostRuntime::waitFor(uint64_t target) {
+  noteGameWork();
   moveTo(target);
   waitEndedUs_ = nowUs();
   presentingUs_ = 0;
@@ -194,6 +199,7 @@ void HostRuntime::show() {
   if (overlayShown_)
     setup_.ui->compose(frame_, shown_, SystemUi::Clock::now(), inputDevice(),
                        setup_.display->fullscreen());
+  noteGameWork();
   const uint64_t cpuBefore = threadCpuUs();
   const uint64_t before = nowUs();
   setup_.display->present(overlayShown_ ? shown_.data() : frame_.data());

@@ -118,6 +118,7 @@ class HostRuntime final : public rt::Runtime {
   // A wait of the game's: moves the clock, noting for the frame statistics how long the game
   // worked since its last wait.
   void waitFor(uint64_t target);
+  void noteGameWork();
   // Runs whenever the clock moves: window events, due screenshots, then the ways out.
   void checkpoint();
   void handle(const Display::Requests& requests);
