@@ -8,6 +8,7 @@ game received a key to the present of the first frame that read it) and the whol
 processor time per presented frame, with the machine's load (1-minute average) beside each run.
 
     quality/bench_window.py build/release/host/rotfall [--seconds 120] [--runs 3]
+                            [--path software:2 ...]
 
 Exits 1 when a median misses its goal.
 """
@@ -134,14 +135,16 @@ def main():
     parser.add_argument("game")
     parser.add_argument("--seconds", type=int, default=120)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--path", action="append", help="RENDERER:SCALE, only those (repeatable)")
     args = parser.parse_args()
+    paths = [p for p in PATHS if not args.path or f"{p[0]}:{p[1]}" in args.path]
     xvfb, display = start_xvfb()
     env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
     env["DISPLAY"] = display
     missed = False
     rows = []
     try:
-        for renderer, scale, cpu_goal in PATHS:
+        for renderer, scale, cpu_goal in paths:
             runs = []
             for i in range(args.runs):
                 r = play(args.game, renderer, scale, args.seconds, env)

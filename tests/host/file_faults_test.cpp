@@ -190,6 +190,12 @@ TEST(FileFaults, EachEndsAsItShouldWithItsLine) {
        [](const fs::path&, const fs::path& work) {
          EXPECT_FALSE(fs::exists(work / "out.txt")) << "refused before anything runs";
        }},
+      {"--frame-stats in a run without a window",
+       {},
+       headless + "--ticks 10 --frame-stats f.csv",
+       2,
+       "--frame-stats needs a window",
+       [](const fs::path&, const fs::path& work) { EXPECT_FALSE(fs::exists(work / "f.csv")); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
