@@ -15,8 +15,12 @@ void RealClock::runUntil(uint64_t target, const std::function<void()>& checkpoin
     checkpoint();
     const uint64_t now = this->now();
     if (now >= target) return;
-    std::this_thread::sleep_for(std::chrono::microseconds(std::min(target - now, kSliceUs)));
+    sleep_(std::chrono::microseconds(std::min(target - now, kSliceUs)));
   }
+}
+
+void RealClock::sleepThread(std::chrono::microseconds time) {
+  std::this_thread::sleep_for(time);
 }
 
 }  // namespace host

@@ -40,6 +40,11 @@ class VirtualClock final : public Clock {
 // game waits, even through a long delay.
 class RealClock final : public Clock {
  public:
+  // How the clock waits out a slice: the thread sleeps, or a browser page hands control back.
+  using Sleep = std::function<void(std::chrono::microseconds)>;
+  explicit RealClock(Sleep sleep = sleepThread) : sleep_(std::move(sleep)) {}
+  static void sleepThread(std::chrono::microseconds time);
+
   uint64_t now() const override {
     const Steady::time_point at = heldAt_ ? *heldAt_ : Steady::now();
     return static_cast<uint64_t>(
@@ -56,6 +61,7 @@ class RealClock final : public Clock {
 
  private:
   using Steady = std::chrono::steady_clock;
+  Sleep sleep_;
   Steady::time_point start_ = Steady::now();
   std::optional<Steady::time_point> heldAt_;
 };

@@ -18,6 +18,7 @@
 #include "exit_request.h"
 #include "folders.h"
 #include "host_runtime.h"
+#include "session.h"
 #include "window.h"
 
 namespace host {
@@ -45,10 +46,6 @@ const char* const kUsage =
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kBadUsage = 2;
-constexpr int kCannotRun = 1;  // no display, no data folder, or the save folder taken
-constexpr int kOutputLost = 3;
 
 // The only state a signal handler may touch; the clock checks it at every wait.
 volatile std::sig_atomic_t exitSignal = 0;
@@ -119,28 +116,6 @@ void shutDownKits() {
   geShutdown();
 }
 
-void tell(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::cerr << "rotfall: " << line << '\n';
-}
-
-// Everything a run needs, with every path already absolute: the run changes folder.
-struct Session {
-  fs::path assetDir;  // what the game reads
-  fs::path saveDir;   // where it writes: assetDir itself, or the player's own folder
-  bool headless = true;
-  bool mute = false;
-  WindowOptions window;
-  fs::path controlsFile;  // empty: the default controls
-  bool sleepsUnfocused = false;
-  std::optional<int64_t> seed;
-  std::optional<InputScript> script;
-  std::optional<uint64_t> ticks;
-  std::vector<Screenshot> screenshots;
-  LineSink* trace = nullptr;
-  LineSink* record = nullptr;
-  bool watchSignals = false;
-};
-
 // Says on stderr which of the trace and the recording lost lines; true when neither did.
 bool reportLostOutput(const Session& session) {
   bool whole = true;
@@ -167,11 +142,17 @@ std::unique_ptr<Window> openWindow(const Session& session, std::string& error) {
   return window;
 }
 
-// Returns the exit status; error gets the stderr line when the run could not start.
+}  // namespace
+
+void tell(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::cerr << "rotfall: " << line << '\n';
+}
+
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
   if (session.watchSignals) signals.emplace();
-  if (!session.headless && !Window::displayNamed(error)) return kCannotRun;
+  const bool desktopWindow = !session.headless && !session.openDisplay;
+  if (desktopWindow && !Window::displayNamed(error)) return kCannotRun;
   PlayFolder place;
   std::vector<std::string> notes;
   const PlayFolder::Outcome outcome = place.prepare(session.assetDir, session.saveDir, notes);
@@ -180,11 +161,16 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
     error = "the game is already running on \"" + session.saveDir.string() + "\"";
     return kCannotRun;
   }
-  std::unique_ptr<Window> window;
-  if (!session.headless) {
-    window = openWindow(session, error);
-    if (!window) return kCannotRun;
+  std::unique_ptr<Display> display;
+  Window* window = nullptr;  // the desktop's, which has last words to say on a cut connection
+  if (desktopWindow) {
+    std::unique_ptr<Window> opened = openWindow(session, error);
+    window = opened.get();
+    display = std::move(opened);
+  } else if (!session.headless) {
+    display = session.openDisplay(error);
   }
+  if (!session.headless && !display) return kCannotRun;
   std::error_code ec;
   WorkingFolder folder(place.path(), ec);
   if (ec) {
@@ -193,12 +179,14 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   }
 
   RuntimeSetup setup;
-  if (session.headless) {
+  if (session.makeClock) {
+    setup.clock = session.makeClock();
+  } else if (session.headless) {
     setup.clock = std::make_unique<VirtualClock>();
   } else {
     setup.clock = std::make_unique<RealClock>();
   }
-  setup.display = window.get();
+  setup.display = display.get();
   setup.script = session.script;
   setup.seed = session.seed;
   setup.soundOutput = !session.headless && !session.mute;
@@ -227,14 +215,12 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   }
   runtime.flush();
   shutDownKits();
-  window.reset();
+  display.reset();
   const bool outputsWhole = reportLostOutput(session) && runtime.screenshotsSaved();
   return status == 0 && !outputsWhole ? kOutputLost : status;
 }
 
-std::string scriptComplaint(const std::string& source, const ScriptError& e) {
-  return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
-}
+namespace {
 
 // The folders a run reads and writes: those of --data-dir, else found beside the executable. An
 // install writes in the player's own folder, a source tree in its data/ folder.
@@ -266,7 +252,17 @@ std::string checkPaths(Session& session) {
   return {};
 }
 
-// Reads a whole input script, up to kMaxScriptBytes; nullopt with the complaint otherwise.
+}  // namespace
+
+int fail(const std::string& message, int status) {
+  tell({message});
+  return status;
+}
+
+std::string scriptComplaint(const std::string& source, const ScriptError& e) {
+  return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
+}
+
 std::optional<std::string> readScript(const fs::path& file, std::string& complaint) {
   const std::string name = "the input script \"" + file.string() + "\"";
   std::string text;
@@ -283,12 +279,34 @@ std::optional<std::string> readScript(const fs::path& file, std::string& complai
   return text;
 }
 
-int fail(const std::string& message, int status) {
-  tell({message});
-  return status;
-}
+int takeOptions(const Options& options, Session& session, RunOutputs& outputs) {
+  std::string error;
+  session.headless = options.headless;
+  session.mute = options.mute;
+  session.window.scale = options.scale;
+  session.window.fullscreen = options.fullscreen;
+  session.seed = options.seed;
+  session.ticks = options.ticks;
+  session.screenshots = options.screenshots;
+  if (const std::string complaint = checkPaths(session); !complaint.empty())
+    return fail(complaint, kBadUsage);
 
-}  // namespace
+  if (!options.inputFile.empty()) {
+    const auto text = readScript(options.inputFile, error);
+    if (!text) return fail(error, kBadUsage);
+    ScriptError scriptError;
+    session.script = parseInputScript(*text, scriptError);
+    if (!session.script) return fail(scriptComplaint(options.inputFile, scriptError), kBadUsage);
+  }
+  if (!options.traceFile.empty() && !(outputs.trace = FileLines::create(options.traceFile, error)))
+    return fail("--trace: " + error, kBadUsage);
+  if (!options.recordFile.empty() &&
+      !(outputs.record = FileLines::create(options.recordFile, error)))
+    return fail("--record: " + error, kBadUsage);
+  session.trace = outputs.trace.get();
+  session.record = outputs.record.get();
+  return 0;
+}
 
 int run(int argc, char** argv, Entry entry) {
   std::string error;
@@ -305,35 +323,13 @@ int run(int argc, char** argv, Entry entry) {
   Session session;
   if (std::string complaint = findFolders(options->dataDir, session); !complaint.empty())
     return fail(complaint, kCannotRun);
-  session.headless = options->headless;
-  session.mute = options->mute;
-  session.window.scale = options->scale;
-  session.window.fullscreen = options->fullscreen;
+  RunOutputs outputs;
+  if (const int status = takeOptions(*options, session, outputs); status != 0) return status;
   // The keyboard and gamepads are read only when no script plays the pad.
   const bool devicesPlay = !options->headless && options->inputFile.empty();
   if (devicesPlay) session.controlsFile = userConfigHome() / "rotfall" / "controls.ini";
   session.sleepsUnfocused = devicesPlay && !options->noSleep;
-  session.seed = options->seed;
-  session.ticks = options->ticks;
-  session.screenshots = options->screenshots;
   session.watchSignals = true;
-  if (const std::string complaint = checkPaths(session); !complaint.empty())
-    return fail(complaint, kBadUsage);
-
-  if (!options->inputFile.empty()) {
-    const auto text = readScript(options->inputFile, error);
-    if (!text) return fail(error, kBadUsage);
-    ScriptError scriptError;
-    session.script = parseInputScript(*text, scriptError);
-    if (!session.script) return fail(scriptComplaint(options->inputFile, scriptError), kBadUsage);
-  }
-  std::unique_ptr<FileLines> trace, record;
-  if (!options->traceFile.empty() && !(trace = FileLines::create(options->traceFile, error)))
-    return fail("--trace: " + error, kBadUsage);
-  if (!options->recordFile.empty() && !(record = FileLines::create(options->recordFile, error)))
-    return fail("--record: " + error, kBadUsage);
-  session.trace = trace.get();
-  session.record = record.get();
 
   if (options->headless && !options->ticks && options->inputFile.empty())
     tell({"--headless without --ticks or --input runs until it is stopped (Ctrl+C)"});

@@ -10,3 +10,7 @@ void geShutdown();
 // The frame being drawn: rt::kScreenWidth * rt::kScreenHeight premultiplied 0xAARRGGBB pixels,
 // row by row. Valid until the next geSwapBuffers or geShutdown.
 const uint32_t* geFramePixels();
+
+// Names the font file that stands for the handheld's system font, where fontconfig is missing
+// or another face is wanted; nullptr or "" goes back to fontconfig's sans-serif face.
+void geUseSystemFontFile(const char* file);
