@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean
+.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean \
+  web serve web-test web-bench web-deps
 
 deps:
 	@scripts/install-deps
@@ -68,6 +69,33 @@ assets:
 	@cmake --build build/assetgen -j $(JOBS)
 	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png" \
 	  --icons "$(CURDIR)/dist/icons"
+
+# The browser build: the libraries built once from Debian's sources into a cached sysroot
+# (scripts/web-deps), then the game with emscripten into build/web/.
+web-deps:
+	@scripts/install-deps --web
+
+web: web-deps
+	@sysroot=$$(scripts/web-deps | tail -n1) && \
+	  cmake --preset web -DROTFALL_WEB_SYSROOT="$$sysroot" >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS) --target rotfall_web
+	@ls build/web/index.*
+
+serve: web
+	@echo "Rotfall: http://127.0.0.1:8000/"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# Debian's Chromium, headless, over the page: it must replay the desktop's traces exactly.
+tools/web/node_modules/.package-lock.json: tools/web/package-lock.json
+	cd tools/web && npm ci --no-audit --no-fund
+
+web-test: web build/release/build.ninja tools/web/node_modules/.package-lock.json
+	@cmake --build build/release -j $(JOBS) --target rotfall
+	node --test tests/web/web_test.mjs
+
+# Frames per second in a fight, time to the first frame, download size: figures and goals.
+web-bench: web tools/web/node_modules/.package-lock.json
+	node bench/bench_web.mjs
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -6,10 +6,7 @@
 #include <fileio.h>
 #include <ge_host.h>
 
-#include <pthread.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -19,6 +16,7 @@
 #include "folders.h"
 #include "host_runtime.h"
 #include "session.h"
+#include "signal_watch.h"
 #include "window.h"
 
 namespace host {
@@ -46,44 +44,6 @@ const char* const kUsage =
 namespace {
 
 namespace fs = std::filesystem;
-
-// The only state a signal handler may touch; the clock checks it at every wait.
-volatile std::sig_atomic_t exitSignal = 0;
-// The thread that runs the game, the one whose blocked call the signal must break.
-pthread_t gameThread;
-
-extern "C" void onExitSignal(int signal) {
-  exitSignal = 1;
-  // Another thread (the sound's, say) may have taken the signal: pass it on.
-  if (!pthread_equal(pthread_self(), gameThread)) pthread_kill(gameThread, signal);
-}
-
-class SignalWatch {
- public:
-  SignalWatch() {
-    exitSignal = 0;
-    gameThread = pthread_self();
-    struct sigaction action {};
-    action.sa_handler = onExitSignal;
-    // No SA_RESTART: a call the game is blocked in (an open of a FIFO, say) fails with EINTR, the
-    // game takes that as any failed call, and the run ends at its next wait.
-    action.sa_flags = 0;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-  }
-  ~SignalWatch() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  SignalWatch(const SignalWatch&) = delete;
-  SignalWatch& operator=(const SignalWatch&) = delete;
-  static bool signalled() { return exitSignal != 0; }
-
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
-};
 
 // The game's relative paths work from its folder; the caller's folder comes back at the end.
 class WorkingFolder {

@@ -1,0 +1,13 @@
+// A page gets no signals: closing its tab ends it there and then.
+#include "signal_watch.h"
+
+namespace host {
+
+SignalWatch::SignalWatch() = default;
+SignalWatch::~SignalWatch() = default;
+
+bool SignalWatch::signalled() {
+  return false;
+}
+
+}  // namespace host

@@ -1,0 +1,119 @@
+// The browser's program around the game: the page gives the options, the canvas shows the frames,
+// the assets come preloaded with the page and the saves live in IndexedDB.
+#include "web_host.h"
+
+#include <emscripten.h>
+#include <ge_host.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "session.h"
+#include "window.h"
+
+// The page's side of things (shell.html). JavaScript, which clang-format would take apart.
+// clang-format off
+EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(int, savesChanged, (), { return Module.rotfallSaves.changed() ? 1 : 0; });
+EM_ASYNC_JS(void, storeSaves, (), { await Module.rotfallSaves.store(); });
+EM_ASYNC_JS(void, yieldToPage, (), {
+  // A message comes back at once; a timeout would wait at least 4 ms once nested.
+  await new Promise(resolve => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = resolve;
+    channel.port2.postMessage(0);
+  });
+});
+EM_JS(void, framePresented, (), { Module.rotfallFramePresented(); });
+EM_JS(void, runEnded, (int status), { Module.rotfallRunEnded(status); });
+// clang-format on
+
+namespace host {
+namespace {
+
+// Where the page puts things in the program's file system (shell.html agrees).
+constexpr const char* kAssetFolder = "/rotfall";
+constexpr const char* kSaveFolder = "/save";
+constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
+
+// A scripted run on the virtual clock hands the page back its thread this often, so the canvas
+// is painted and the page answers while the game runs ahead of real time.
+constexpr double kYieldEveryMs = 16;
+
+// The desktop's SDL window on the page's canvas, with what a page adds: the game sleeps while
+// the tab is hidden, and the saves go to IndexedDB as soon as the game has written them.
+class PageDisplay final : public Display {
+ public:
+  explicit PageDisplay(std::unique_ptr<Window> window) : window_(std::move(window)) {}
+
+  void present(const uint32_t* pixels) override {
+    window_->present(pixels);
+    framePresented();
+  }
+  Requests pump() override {
+    if (savesChanged()) storeSaves();
+    const double now = emscripten_get_now();
+    if (now - lastYield_ >= kYieldEveryMs) {
+      yieldToPage();
+      lastYield_ = emscripten_get_now();
+    }
+    return window_->pump();
+  }
+  rt::PadState devicePad() override { return window_->devicePad(); }
+  void textInput(bool on) override { window_->textInput(on); }
+  std::string typedText() override { return window_->typedText(); }
+  // A hidden tab is the page's lost focus: a click elsewhere on the page must not stop the game.
+  bool unfocused() const override { return pageHidden() != 0; }
+  void waitForEvent(int ms) override { emscripten_sleep(static_cast<unsigned>(ms)); }
+
+ private:
+  std::unique_ptr<Window> window_;
+  double lastYield_ = emscripten_get_now();
+};
+
+void sleepInPage(std::chrono::microseconds time) {
+  emscripten_sleep(static_cast<unsigned>(std::ceil(static_cast<double>(time.count()) / 1000)));
+}
+
+}  // namespace
+
+int runWeb(int argc, char** argv, Entry entry) {
+  std::string error;
+  const auto options = parseOptions(argc, argv, error);
+  if (!options) return fail(error, kBadUsage);
+  Session session;
+  session.assetDir = kAssetFolder;
+  session.saveDir = kSaveFolder;
+  RunOutputs outputs;
+  if (const int status = takeOptions(*options, session, outputs); status != 0) return status;
+  // A scripted pad plays on the virtual clock, tick by tick as headless, so that its trace is the
+  // desktop's; the player's keyboard and gamepads play on the real one.
+  const bool scripted = session.script.has_value();
+  if (scripted) {
+    session.makeClock = [] { return std::make_unique<VirtualClock>(); };
+  } else {
+    session.makeClock = [] { return std::make_unique<RealClock>(sleepInPage); };
+  }
+  session.sleepsUnfocused = !scripted && !options->noSleep;
+  session.openDisplay = [&session](std::string& openError) -> std::unique_ptr<Display> {
+    // The page has one video driver; naming it is what the window asks of a display.
+    setenv("SDL_VIDEODRIVER", "emscripten", 0);
+    // A 2D canvas takes the frame as it is; WebGL without a GPU costs most of a frame.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    std::unique_ptr<Window> window = Window::open(session.window, openError);
+    if (!window) return nullptr;
+    return std::make_unique<PageDisplay>(std::move(window));
+  };
+  geUseSystemFontFile(kFontFile);
+  int status = play(session, entry, argc, argv, error);
+  storeSaves();
+  if (!error.empty()) status = fail(error, status);
+  outputs = {};  // the trace and the recording are whole on the page's disk before it is told
+  runEnded(status);
+  return status;
+}
+
+}  // namespace host
