@@ -34,6 +34,11 @@ function printed(trace) {
     .map(line => JSON.parse(line).text);
 }
 
+// Whether a printed line holds text (a menu's chosen entry is printed between arrows).
+function shows(trace, text) {
+  return printed(trace).some(line => line.includes(text));
+}
+
 // The first line where two traces part, for the failure message.
 function firstDifference(a, b) {
   const left = a.toString().split('\n'), right = b.toString().split('\n');
@@ -79,7 +84,7 @@ async function sameAsDesktop(context, run, name) {
 test('the page boots to the main menu the desktop shows at the same tick', async () => {
   const context = await browser.newContext();
   const page = await sameAsDesktop(context, kMenu, 'menu');
-  assert.ok(printed(await pageFile(page, kTrace)).includes('Play Survival Mode'));
+  assert.ok(shows(await pageFile(page, kTrace), 'Play Survival Mode'));
   await page.screenshot({ path: path.join(shots, 'page-menu.png') });
   await context.close();
 });
@@ -96,12 +101,12 @@ test('a Story level and its quick-time event trace as on the desktop, and the sa
     await sameAsDesktop(context, kStory, 'story');
     // The same browser profile loads the page again: the progress comes back from IndexedDB.
     const page = await playToEnd(context, server.url, runQuery(kMenu));
-    assert.ok(printed(await pageFile(page, kTrace)).includes('Continue Story Mode (lvl2)'));
+    assert.ok(shows(await pageFile(page, kTrace), 'Continue Story Mode (lvl2)'));
     await context.close();
     // A profile of its own starts from the first level.
     const fresh = await browser.newContext();
     const first = await playToEnd(fresh, server.url, runQuery(kMenu));
-    assert.ok(printed(await pageFile(first, kTrace)).includes('Continue Story Mode (lvl1)'));
+    assert.ok(shows(await pageFile(first, kTrace), 'Continue Story Mode (lvl1)'));
     await fresh.close();
   });
 
@@ -123,8 +128,8 @@ test('a player on the keyboard gets from the click to a Survival fight', async (
   await press('Enter', 3000);  // "Trouble"
   await page.screenshot({ path: path.join(shots, 'page-fight.png') });
   await page.waitForFunction(() => window.rotfallStatus !== undefined, null, { timeout: 60000 });
-  const texts = printed(await pageFile(page, kTrace));
-  assert.ok(texts.includes('Play Survival Mode'), 'the main menu showed');
-  assert.ok(texts.some(text => text.startsWith('Score: ')), 'a fight showed');
+  const trace = await pageFile(page, kTrace);
+  assert.ok(shows(trace, 'Play Survival Mode'), 'the main menu showed');
+  assert.ok(shows(trace, 'Score: '), 'a fight showed');
   await context.close();
 });
