@@ -3,7 +3,9 @@ JOBS ?= $(shell nproc)
 DATA ?= $(CURDIR)/data
 PREFIX ?= /usr/local
 
-.PHONY: play test asan bench fuzz soak crash-safety memcheck assets deps release install deb format clean \
+.PHONY: play test asan bench fuzz soak crash-safety memcheck assets screenshots deps release \
+  install uninstall deb format clean \
+  deps-arm64 arm64 test-arm64 traces-arm64 deb-arm64 \
   web serve web-test web-bench web-deps
 
 deps:
@@ -18,21 +20,51 @@ release: deps build/release/build.ninja
 play: release
 	build/release/host/rotfall --data-dir "$(DATA)"
 
-# DESTDIR, when set, is put before PREFIX, as packagers expect.
+# DESTDIR, when set, is put before PREFIX, as packagers expect. `make uninstall` with the same
+# PREFIX and DESTDIR removes what the install put there and the folders it made, left empty.
 install: release
-	cmake --install build/release --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" scripts/install build/release "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall build/release "$(PREFIX)"
 
 deb: release
 	cd build/release && cpack
 	@ls build/release/rotfall_*.deb
 
+# Window tests run on a virtual display when there is none; a skipped test fails the run.
 test: release
-	ctest --preset release -j $(JOBS)
+	@scripts/test release $(JOBS)
+
+# The game for 64-bit ARM Linux (handhelds, single-board computers), cross-compiled; its tests run
+# under qemu-aarch64, and one of them plays the same scripts on this machine's build and requires
+# the same traces, so the native build comes first.
+deps-arm64:
+	@scripts/install-deps --arm64
+
+build/arm64/build.ninja: | deps-arm64
+	@cmake --preset arm64 >/dev/null
+
+arm64: deps-arm64 build/arm64/build.ninja
+	@cmake --build build/arm64 -j $(JOBS)
+
+# Without a display: under emulation an OpenGL renderer alone takes some 20 s to start, past what
+# the window tests allow; they run on this machine's build, from the same window code.
+test-arm64: release arm64
+	env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset arm64 -j $(JOBS)
+
+# Only the arm64 build's one test of its own: the same traces as this machine's.
+traces-arm64: release arm64
+	ctest --preset arm64 -R CrossProcessor
+
+deb-arm64: arm64
+	cd build/arm64 && cpack
+	@ls build/arm64/rotfall_*.deb
 
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	@scripts/test asan $(JOBS)
 
 # Every benchmark runs, then one table of every figure; a missed goal fails the target at the end.
 bench: release
@@ -69,6 +101,10 @@ assets:
 	@cmake --build build/assetgen -j $(JOBS)
 	build/assetgen/tools/assetgen/assetgen --out "$(CURDIR)/data" --sheet "$(CURDIR)/docs/assets.png" \
 	  --icons "$(CURDIR)/dist/icons"
+
+# The AppStream screenshots in dist/screenshots/, taken by the game in a scripted run.
+screenshots: release
+	@scripts/screenshots
 
 # The browser build: the libraries built once from Debian's sources into a cached sysroot
 # (scripts/web-deps), then the game with emscripten into build/web/.

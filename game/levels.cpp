@@ -3,13 +3,13 @@
 #include <fileio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "main.h"
-#include "savefile.h"
 #include "text.h"
 
 namespace {
@@ -28,6 +28,10 @@ int readLine(std::FILE* file) {
   return convertLine(line);
 }
 
+// The reason the last read found a progress file it could not read (a folder, no permission); 0
+// when it read one or found none. Such a file holds the player's progress: it is never replaced.
+int unreadableProgress = 0;
+
 }  // namespace
 
 int convertLine(const char* text) {
@@ -36,6 +40,7 @@ int convertLine(const char* text) {
 
 int readNewLevel() {
   std::FILE* file = openRegularFile(kProgressPath);
+  unreadableProgress = file == nullptr && errno != ENOENT ? errno : 0;
   if (file == nullptr) {
     DoLog("Error opening Niveaux/level.txt", kLogPath);
     return kFirstLevel;
@@ -49,7 +54,14 @@ int readNewLevel() {
 }
 
 bool storeLevel(int level) {
-  return replaceFile(kProgressPath, std::to_string(level));
+  if (unreadableProgress != 0) {
+    tellSaveProblem("read", readPath(kProgressPath), unreadableProgress,
+                    "it is kept, and this level is not saved");
+    return false;
+  }
+  if (replaceFile(kProgressPath, std::to_string(level))) return true;
+  tellSaveProblem("save", writePath(kProgressPath), errno, "the saved level stays as it was");
+  return false;
 }
 
 void writeLevel(int level) {

@@ -5,19 +5,17 @@
 #include <pspctrl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "levels.h"
 #include "pad.h"
 #include "presentation.h"
-#include "savefile.h"
 #include "text.h"
 
 namespace {
@@ -120,10 +118,15 @@ void drawRows(const ScoreEntry* table, IntraFont* font) {
   }
 }
 
+// The reason the last read found a high-score file it could not read (a folder, no permission); 0
+// when it read one or found none. Such a file holds the player's table: it is never replaced.
+int unreadableScores = 0;
+
 }  // namespace
 
 void GetHighScore(ScoreEntry* table) {
   std::FILE* file = openRegularFile(kScoresPath);
+  unreadableScores = file == nullptr && errno != ENOENT ? errno : 0;
   if (file == nullptr) {
     DoLog("Error reading Survival High Scores", kLogPath);
     return;
@@ -156,13 +159,17 @@ int WriteHighScore(ScoreEntry* table) {
     text += nameOf(table[k]) + '\n';
   }
   // A game folder without the scores folder still keeps its scores.
-  std::error_code ignored;
-  std::filesystem::create_directory(kScoresFolder, ignored);
-  if (!replaceFile(kScoresPath, text)) {
-    DoLog("Error writing Suvival High Score", kLogPath);
-    return -1;
+  makeFolder(kScoresFolder);
+  if (unreadableScores != 0) {
+    tellSaveProblem("read", readPath(kScoresPath), unreadableScores,
+                    "it is kept, and this game's scores are not saved");
+  } else if (replaceFile(kScoresPath, text)) {
+    return 0;
+  } else {
+    tellSaveProblem("save", writePath(kScoresPath), errno, "the saved scores stay as they were");
   }
-  return 0;
+  DoLog("Error writing Suvival High Score", kLogPath);
+  return -1;
 }
 
 void PrintHighScore(ScoreEntry* table, IntraFont* font, Image* background) {

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "geometry.h"
 
@@ -51,6 +52,13 @@ void DoLog(const char* message, const char* path) {
   if (file == nullptr) return;
   std::fprintf(file, "%s\n", message);
   std::fclose(file);
+}
+
+void tellSaveProblem(const char* doing, const std::filesystem::path& where, int error,
+                     const char* outcome) {
+  if (where.empty()) return;
+  std::fprintf(stderr, "rotfall: cannot %s \"%s\": %s; %s\n", doing, where.c_str(),
+               fileError(error).c_str(), outcome);
 }
 
 const char* strPrint(const char* format, ...) {

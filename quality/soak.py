@@ -6,7 +6,6 @@ and the saves left behind are whole.
     quality/soak.py build/asan/host/rotfall --ticks 216000 --seed 1
 """
 import argparse
-import collections
 import os
 import re
 import subprocess
@@ -21,18 +20,6 @@ import trace  # noqa: E402
 import wander  # noqa: E402
 
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
-
-
-def screen_visits(lines):
-    """How many times each screen came up, from the trace's lines."""
-    visits = collections.Counter()
-    last = None
-    for _, texts in trace.frames_of(lines):
-        screen = trace.screen_of(texts)
-        if screen != last and screen is not None:
-            visits[screen] += 1
-        last = screen
-    return visits
 
 
 def run(game, ticks, seed, work):
@@ -50,7 +37,7 @@ def run(game, ticks, seed, work):
             pass_fds=(write_end,), stderr=stderr, env=env)
     os.close(write_end)
     with os.fdopen(read_end, encoding="utf-8") as lines:
-        visits = screen_visits(lines)
+        visits = trace.screen_visits(lines)
     status = game_process.wait()
     with open(stderr_path, encoding="utf-8", errors="replace") as stderr:
         errors = stderr.read()
@@ -78,8 +65,13 @@ def main():
         if visits[screen] == 0:
             problems.append(f"the wander never reached the {screen}")
     for problem in problems:
-        print(f"soak: FAILED: {problem}")
-    return 1 if problems else 0
+        print(f"soak: {problem}")
+    if problems:
+        print(f"soak: FAILED: {len(problems)} problem(s), above")
+        return 1
+    print(f"soak: passed: {args.ticks} ticks, seed {args.seed}, status 0, no sanitizer report, saves whole, "
+          "every screen reached")
+    return 0
 
 
 if __name__ == "__main__":

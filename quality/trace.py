@@ -1,4 +1,5 @@
 """Reading a headless run's frame trace: which screen shows when, and the pad script lines."""
+import collections
 import json
 
 # A screen is known by a text only it prints (bordered menu labels print in both colours).
@@ -37,3 +38,15 @@ def screen_of(texts):
         if SCREENS[name] in joined:
             return name
     return None
+
+
+def screen_visits(lines):
+    """How many times each screen came up, from the trace's lines."""
+    visits = collections.Counter()
+    last = None
+    for _, texts in frames_of(lines):
+        screen = screen_of(texts)
+        if screen != last and screen is not None:
+            visits[screen] += 1
+        last = screen
+    return visits

@@ -2,7 +2,10 @@
 #include "machine_load.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <sstream>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +122,24 @@ Image* KitScene::load(const char* name, SDL_Surface* surface) {
   const std::string file = (dir_ / name).string();
   IMG_SavePNG(surface, file.c_str());
   return geLoadImage(file.c_str());
+}
+
+MedianReporter::MedianReporter()
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+// Debian's benchmark library is built without NDEBUG and warns about it before every run. Its
+// asserts sit outside the timed loops, so the figures stand; the warning only repeats noise.
+bool MedianReporter::ReportContext(const Context& context) {
+  constexpr std::string_view kDebugWarning = "***WARNING*** Library was built as DEBUG";
+  std::ostringstream text;
+  std::ostream& errors = GetErrorStream();
+  SetErrorStream(&text);
+  const bool ok = ConsoleReporter::ReportContext(context);
+  SetErrorStream(&errors);
+  std::istringstream lines(text.str());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(kDebugWarning)) errors << line << '\n';
+  return ok;
 }
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {

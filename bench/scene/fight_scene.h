@@ -83,12 +83,15 @@ class KitScene {
 // Keeps the medians of each benchmark so the verdict can be printed after the table. Verdicts
 // read processor time: on a shared machine the wall clock also counts time spent waiting for a
 // core, and the goals are for one core.
+// Colours only on a terminal, so a log or a pipe gets plain text.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   struct Medians {
     double realUs = 0;
     double cpuUs = 0;
   };
+  MedianReporter();
+  bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
   std::map<std::string, Medians> medians;
 };

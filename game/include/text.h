@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include <ge.h>
 
@@ -26,6 +27,12 @@ inline constexpr const char* kLogPath = "log.txt";
 
 // Appends message and a line feed to the file at path; drops the message when it cannot open it.
 void DoLog(const char* message, const char* path);
+
+// Tells the player on stderr about a save file that could not be used: one line naming where it
+// is, why, and what follows ("cannot read \"…\": Permission denied; it is kept, …"). Says nothing
+// for an empty where (no save folder at all: the host has said so once already).
+void tellSaveProblem(const char* doing, const std::filesystem::path& where, int error,
+                     const char* outcome);
 
 // Formats like printf into storage owned here, valid until the next call. A longer result is
 // cut to the storage's capacity (kStrPrintCapacity - 1 characters).

@@ -18,8 +18,8 @@ struct Screenshot {
 
 // Every option of the command line; see docs/architecture.md.
 struct Options {
-  std::string dataDir;  // empty: found beside the executable (see docs/architecture.md)
-  int scale = 2;
+  std::string dataDir;       // empty: found beside the executable (see docs/architecture.md)
+  std::optional<int> scale;  // else as settings.ini says
   bool fullscreen = false;
   bool mute = false;
   bool headless = false;

@@ -1,10 +1,12 @@
 #include "controls.h"
 
+#include <fileio.h>
 #include <pspctrl.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -19,11 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every button the file can set, in the order the written file lists them.
-constexpr std::array<uint32_t, 12> kButtonOrder = {
-    PSP_CTRL_UP,    PSP_CTRL_DOWN,   PSP_CTRL_LEFT,     PSP_CTRL_RIGHT,
-    PSP_CTRL_CROSS, PSP_CTRL_CIRCLE, PSP_CTRL_SQUARE,   PSP_CTRL_TRIANGLE,
-    PSP_CTRL_START, PSP_CTRL_SELECT, PSP_CTRL_LTRIGGER, PSP_CTRL_RTRIGGER,
+constexpr std::array<uint32_t, 13> kButtonOrder = {
+    PSP_CTRL_UP,       PSP_CTRL_DOWN,     PSP_CTRL_LEFT,     PSP_CTRL_RIGHT, PSP_CTRL_CROSS,
+    PSP_CTRL_CIRCLE,   PSP_CTRL_SQUARE,   PSP_CTRL_TRIANGLE, PSP_CTRL_START, PSP_CTRL_SELECT,
+    PSP_CTRL_LTRIGGER, PSP_CTRL_RTRIGGER, kHomeButton,
 };
+
+constexpr std::string_view kHomeName = "HOME";
 
 // Letters follow the keyboard's layout (the key that shows an X is CROSS), as players read them.
 // O is CIRCLE as well, since the screens' hints name the face buttons by their symbols.
@@ -48,6 +52,8 @@ constexpr KeyBinding kDefaultKeys[] = {
     {SDLK_RSHIFT, PSP_CTRL_SELECT},
     {SDLK_q, PSP_CTRL_LTRIGGER},
     {SDLK_e, PSP_CTRL_RTRIGGER},
+    {SDLK_HOME, kHomeButton},
+    {SDLK_F1, kHomeButton},
 };
 
 constexpr PadBinding kDefaultPadButtons[] = {
@@ -63,6 +69,7 @@ constexpr PadBinding kDefaultPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_BACK, PSP_CTRL_SELECT},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PSP_CTRL_LTRIGGER},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PSP_CTRL_RTRIGGER},
+    {SDL_CONTROLLER_BUTTON_GUIDE, kHomeButton},
 };
 
 // The window keeps these keys for itself.
@@ -70,7 +77,11 @@ struct ReservedKey {
   SDL_Keycode key;
   const char* use;
 };
-constexpr ReservedKey kReservedKeys[] = {{SDLK_F11, "full screen"}, {SDLK_F12, "screenshots"}};
+constexpr ReservedKey kReservedKeys[] = {
+    {SDLK_F11, "full screen"},     {SDLK_F12, "screenshots"},  {SDLK_PLUS, "the volume"},
+    {SDLK_EQUALS, "the volume"},   {SDLK_MINUS, "the volume"}, {SDLK_KP_PLUS, "the volume"},
+    {SDLK_KP_MINUS, "the volume"},
+};
 
 constexpr size_t kMaxFileBytes = 64 * 1024;
 constexpr size_t kMaxReported = 10;
@@ -88,19 +99,13 @@ constexpr const char* kHeader =
 constexpr const char* kKeyboardNotes =
     "# Keys by the names SDL gives them: letters and digits as themselves, and Up, Down, Left,\n"
     "# Right, Space, Return, Keypad Enter, Backspace, Tab, Escape, Left Shift, Right Shift,\n"
-    "# Left Ctrl, Right Ctrl, Left Alt, Keypad 0 ... Keypad 9, F1 ... F10. A comma can't be\n"
-    "# named. F11 (full screen) and F12 (screenshot) are the window's own.\n";
+    "# Left Ctrl, Right Ctrl, Left Alt, Home, Keypad 0 ... Keypad 9, F1 ... F10. A comma can't\n"
+    "# be named. F11 (full screen), F12 (screenshot) and + - (volume) are the window's own.\n";
 
 constexpr const char* kGamepadNotes =
     "# Gamepad buttons by position: a (bottom), b (right), x (left), y (top), back, guide,\n"
-    "# start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright.\n";
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlank = " \t\r";
-  const size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
+    "# start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright.\n"
+    "# Back with a shoulder (right louder, left softer) is the volume.\n";
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -113,7 +118,7 @@ std::vector<std::string_view> splitNames(std::string_view list) {
   std::vector<std::string_view> names;
   for (;;) {
     const size_t comma = list.find(',');
-    names.push_back(trim(list.substr(0, comma)));
+    names.push_back(trimBlanks(list.substr(0, comma)));
     if (comma == std::string_view::npos) return names;
     list.remove_prefix(comma + 1);
   }
@@ -176,7 +181,7 @@ void Parser::parse(std::string_view text) {
   while (!text.empty()) {
     const size_t end = text.find('\n');
     ++lineNumber_;
-    parseLine(trim(text.substr(0, end)));
+    parseLine(trimBlanks(text.substr(0, end)));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
 }
@@ -194,7 +199,7 @@ void Parser::parseLine(std::string_view line) {
 }
 
 void Parser::parseSection(std::string_view line) {
-  const std::string name = upper(trim(line.substr(1, line.find(']') - 1)));
+  const std::string name = upper(trimBlanks(line.substr(1, line.find(']') - 1)));
   if (line.back() == ']' && name == "KEYBOARD") {
     section_ = Section::kKeyboard;
   } else if (line.back() == ']' && name == "GAMEPAD") {
@@ -211,10 +216,10 @@ std::string Parser::parseBinding(std::string_view line) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos)
     return "expected BUTTON = names, not " + quotedWord(line) + "; it is skipped";
-  const std::string buttonName = upper(trim(line.substr(0, equals)));
-  const std::optional<uint32_t> button = padButtonBit(buttonName);
+  const std::string buttonName = upper(trimBlanks(line.substr(0, equals)));
+  const std::optional<uint32_t> button = controlButtonBit(buttonName);
   if (!button)
-    return "unknown button " + quotedWord(trim(line.substr(0, equals))) + "; it is skipped";
+    return "unknown button " + quotedWord(trimBlanks(line.substr(0, equals))) + "; it is skipped";
   const std::string keeps = "; " + buttonName + " keeps its defaults";
   SectionLines& taken = lines();
   if (const auto earlier = taken.buttons.find(*button); earlier != taken.buttons.end())
@@ -230,8 +235,9 @@ std::string Parser::parseBinding(std::string_view line) {
     if (std::find(inputs.begin(), inputs.end(), *input) != inputs.end())
       return "names " + describe(*input) + " twice" + keeps;
     if (const auto claim = taken.claims.find(*input); claim != taken.claims.end())
-      return describe(*input) + " is already " + std::string(padButtonName(claim->second.button)) +
-             " on line " + std::to_string(claim->second.line) + keeps;
+      return describe(*input) + " is already " +
+             std::string(controlButtonName(claim->second.button)) + " on line " +
+             std::to_string(claim->second.line) + keeps;
     inputs.push_back(*input);
   }
   for (const Input input : inputs) taken.claims[input] = {*button, lineNumber_};
@@ -308,26 +314,49 @@ std::string fileLine(const fs::path& file, const ControlsProblem& problem) {
 bool writeDefaults(const fs::path& file, std::string& error) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  const fs::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << defaultControlsText();
-    if (!out.flush()) {
-      error = "cannot write it";
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    error = ec.message();
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  if (replaceFile(file, defaultControlsText())) return true;
+  error = std::strerror(errno);
+  return false;
 }
 
 }  // namespace
+
+std::optional<uint32_t> controlButtonBit(std::string_view name) {
+  if (name == kHomeName) return kHomeButton;
+  return padButtonBit(name);
+}
+
+std::string_view controlButtonName(uint32_t bit) {
+  return bit == kHomeButton ? kHomeName : padButtonName(bit);
+}
+
+std::string gamepadButtonLabel(SDL_GameControllerButton button) {
+  struct Label {
+    SDL_GameControllerButton button;
+    const char* label;
+  };
+  static constexpr Label kLabels[] = {
+      {SDL_CONTROLLER_BUTTON_A, "A"},
+      {SDL_CONTROLLER_BUTTON_B, "B"},
+      {SDL_CONTROLLER_BUTTON_X, "X"},
+      {SDL_CONTROLLER_BUTTON_Y, "Y"},
+      {SDL_CONTROLLER_BUTTON_BACK, "Back"},
+      {SDL_CONTROLLER_BUTTON_GUIDE, "Guide"},
+      {SDL_CONTROLLER_BUTTON_START, "Start"},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, "L3"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "R3"},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "LB"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "RB"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+  };
+  for (const Label& l : kLabels)
+    if (l.button == button) return l.label;
+  const char* name = SDL_GameControllerGetStringForButton(button);
+  return name ? name : "?";
+}
 
 Controls defaultControls() {
   return {{std::begin(kDefaultKeys), std::end(kDefaultKeys)},
@@ -340,7 +369,7 @@ std::string defaultControlsText() {
     ((text += '\n') += heading) += '\n';
     text += notes;
     for (const uint32_t button : kButtonOrder) {
-      text += std::string(padButtonName(button)) + " =";
+      text += std::string(controlButtonName(button)) + " =";
       std::string separator = " ";
       for (const std::string& name : namesOf(button)) {
         text += separator + name;
@@ -365,6 +394,9 @@ std::string defaultControlsText() {
 }
 
 Controls parseControls(std::string_view text, std::vector<ControlsProblem>& problems) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Parser parser(problems);
   parser.parse(text);
   return parser.result();
@@ -379,21 +411,11 @@ Controls loadControls(const fs::path& file, std::vector<std::string>& messages) 
       messages.push_back("cannot write the default controls to " + file.string() + ": " + error);
     return defaultControls();
   }
-  // A folder or a FIFO in its place would fail or block a read.
-  if (!fs::is_regular_file(status)) {
-    messages.push_back(file.string() + ": not a regular file; the default controls hold");
-    return defaultControls();
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::string text(kMaxFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (!in.eof() && !in) {
-    messages.push_back(file.string() + ": cannot read it; the default controls hold");
-    return defaultControls();
-  }
-  if (text.size() > kMaxFileBytes) {
-    messages.push_back(file.string() + ": larger than 64 KiB; the default controls hold");
+  // A folder or a FIFO in its place is refused, never waited on.
+  std::string text;
+  if (!readAsset(file.c_str(), kMaxFileBytes, text)) {
+    const std::string why = errno == EFBIG ? "larger than 64 KiB" : fileError(errno);
+    messages.push_back(file.string() + ": " + why + "; the default controls hold");
     return defaultControls();
   }
   std::vector<ControlsProblem> problems;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,13 @@
 #include <SDL.h>
 
 namespace host {
+
+// The handheld's HOME button, which the game's pad never carries: it opens the host's HOME menu.
+inline constexpr uint32_t kHomeButton = 0x010000;
+
+// The buttons by the names controls.ini uses: the pad's, as input scripts name them, and HOME.
+std::optional<uint32_t> controlButtonBit(std::string_view name);
+std::string_view controlButtonName(uint32_t bit);
 
 struct KeyBinding {
   SDL_Keycode key;
@@ -28,6 +36,9 @@ struct Controls {
 };
 
 Controls defaultControls();
+
+// A gamepad button as players read it on the pad ("A", "Start", "LB"), for hints and the card.
+std::string gamepadButtonLabel(SDL_GameControllerButton button);
 
 // The file written on the first run: the defaults, one line a button, with comments.
 std::string defaultControlsText();

@@ -1,5 +1,7 @@
 #include "folders.h"
 
+#include <fileio.h>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -20,11 +22,14 @@ constexpr const char* kInstalledData = "share/rotfall";
 constexpr const char* kSourceData = "data";
 // A source tree's data/ is told from any other folder of that name by its pictures.
 constexpr const char* kSourceDataMark = "Images";
+// The game's log, in the save folder.
+constexpr const char* kLogFile = "log.txt";
 
 fs::path homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return fs::current_path();
+  // No home at all: the root, where the save folder can't be made and the game plays unsaved.
+  return "/";
 }
 
 fs::path xdgFolder(const char* variable, const char* fallback) {
@@ -38,53 +43,59 @@ std::string quoted(const fs::path& path) {
   return std::string("\"").append(path.string()).append("\"");
 }
 
-// Makes link a symbolic link to target unless it already is one, or a file stands there.
-void linkTo(const fs::path& target, const fs::path& link, std::vector<std::string>& problems) {
+// A link an earlier version's asset view made: it points at the same relative path in an
+// installed assets folder (share/rotfall/), this one or another that has since moved.
+bool isOldAssetLink(const fs::directory_entry& entry, const fs::path& relative,
+                    const fs::path& assets) {
   std::error_code ec;
-  if (fs::is_symlink(link, ec)) {
-    if (fs::read_symlink(link, ec) == target) return;
-    fs::remove(link, ec);
-  } else if (fs::exists(fs::symlink_status(link, ec))) {
-    return;  // the player's own file
-  }
-  fs::create_symlink(target, link, ec);
-  if (ec)
-    problems.push_back("cannot link " + quoted(link) + " to the game's file: " + ec.message());
-}
-
-// A link this view made to an asset that no longer exists: its target ends in its own place.
-bool isStaleAssetLink(const fs::directory_entry& entry, const fs::path& relative) {
-  std::error_code ec;
-  if (!entry.is_symlink(ec) || fs::exists(entry.path(), ec)) return false;
-  const std::string target = fs::read_symlink(entry.path(), ec).string();
-  const std::string tail = std::string("/").append(relative.string());
-  return !ec && target.size() > tail.size() && target.ends_with(tail);
-}
-
-void removeStaleLinks(const fs::path& folder, std::vector<std::string>& problems) {
-  std::error_code ec;
-  std::vector<fs::path> stale;
-  for (fs::recursive_directory_iterator
-           it(folder, fs::directory_options::skip_permission_denied, ec),
-       end;
-       !ec && it != end; it.increment(ec)) {
-    if (isStaleAssetLink(*it, it->path().lexically_relative(folder))) stale.push_back(it->path());
-  }
-  for (const fs::path& link : stale) {
-    if (!fs::remove(link, ec))
-      problems.push_back("cannot remove the old link " + quoted(link) + ": " + ec.message());
-  }
+  if (!entry.is_symlink(ec)) return false;
+  const fs::path target = fs::read_symlink(entry.path(), ec);
+  if (ec || !target.is_absolute()) return false;
+  const std::string tail = (fs::path(kInstalledData) / relative).string();
+  return target == assets / relative || target.string().ends_with("/" + tail);
 }
 
 }  // namespace
 
+std::vector<std::string> removeOldAssetLinks(const fs::path& assets, const fs::path& saves) {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  std::vector<fs::path> links;
+  std::vector<fs::path> folders;
+  for (fs::recursive_directory_iterator
+           it(saves, fs::directory_options::skip_permission_denied, ec),
+       end;
+       !ec && it != end; it.increment(ec)) {
+    const fs::path relative = it->path().lexically_relative(saves);
+    if (isOldAssetLink(*it, relative, assets)) {
+      links.push_back(it->path());
+    } else if (std::error_code kind; it->is_directory(kind) && !it->is_symlink(kind) &&
+                                     fs::is_directory(assets / relative, kind)) {
+      folders.push_back(it->path());
+    }
+  }
+  for (const fs::path& link : links) {
+    if (!fs::remove(link, ec))
+      problems.push_back("cannot remove the old link " + quoted(link) + ": " + ec.message());
+  }
+  // The folders the view made beside the links (those the assets have) go too once empty,
+  // deepest first. A folder that still holds something (the player's saves) stays.
+  if (!links.empty()) {
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+      if (fs::is_empty(*folder, ec) && !ec) fs::remove(*folder, ec);
+    }
+  }
+  return problems;
+}
+
 fs::path executableFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : exe.parent_path();
+  return ec ? fs::path() : exe.parent_path();
 }
 
 std::optional<DataFolder> findDataFolder(const fs::path& folder) {
+  if (folder.empty()) return std::nullopt;
   std::error_code ec;
   for (fs::path at = folder;; at = at.parent_path()) {
     if (fs::is_directory(at / kInstalledData, ec)) return DataFolder{at / kInstalledData, true};
@@ -100,46 +111,6 @@ fs::path userDataHome() {
 
 fs::path userConfigHome() {
   return xdgFolder("XDG_CONFIG_HOME", ".config");
-}
-
-std::vector<std::string> syncAssetView(const fs::path& assets, const fs::path& folder) {
-  std::vector<std::string> problems;
-  std::error_code ec;
-  fs::recursive_directory_iterator it(assets, fs::directory_options::skip_permission_denied, ec);
-  if (ec) {
-    problems.push_back("cannot read the game's folder " + quoted(assets) + ": " + ec.message());
-    return problems;
-  }
-  for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    const fs::path relative = it->path().lexically_relative(assets);
-    const fs::path mirrored = folder / relative;
-    if (it->is_directory(ec)) {
-      // A save folder inside the assets must not be mirrored into itself.
-      if (fs::equivalent(it->path(), folder, ec)) {
-        it.disable_recursion_pending();
-      } else if (!fs::create_directory(mirrored, ec) && !fs::is_directory(mirrored, ec)) {
-        problems.push_back("cannot make the folder " + quoted(mirrored) + ": " +
-                           (ec ? ec.message() : "a file stands there"));
-        it.disable_recursion_pending();
-      }
-    } else if (it->is_regular_file(ec)) {
-      linkTo(it->path(), mirrored, problems);
-    }
-  }
-  if (ec)
-    problems.push_back("cannot read the game's folder " + quoted(assets) + ": " + ec.message());
-  removeStaleLinks(folder, problems);
-  return problems;
-}
-
-fs::path locate(const fs::path& relative, const fs::path& folder, const fs::path& assets) {
-  if (relative.is_absolute()) return relative;
-  const fs::path inFolder = folder / relative;
-  std::error_code ec;
-  if (fs::is_symlink(inFolder, ec)) return fs::read_symlink(inFolder, ec);
-  if (fs::exists(fs::symlink_status(inFolder, ec))) return inFolder;
-  return assets / relative;
 }
 
 FolderLock::~FolderLock() {
@@ -163,18 +134,6 @@ FolderLock::Result FolderLock::lock(const fs::path& folder, std::string& error) 
   return Result::kFailed;
 }
 
-ThrowAwayFolder::ThrowAwayFolder() {
-  std::error_code ec;
-  std::string pattern = (fs::temp_directory_path(ec) / "rotfall-XXXXXX").string();
-  if (!ec && mkdtemp(pattern.data())) path_ = pattern;
-}
-
-ThrowAwayFolder::~ThrowAwayFolder() {
-  std::error_code ec;
-  // remove_all takes the links away, never what they point to.
-  if (!path_.empty()) fs::remove_all(path_, ec);
-}
-
 namespace {
 
 // Why folder can't take the game's files, after making it if needed; empty when it can.
@@ -188,9 +147,18 @@ std::string whyUnwritable(const fs::path& folder) {
 
 }  // namespace
 
+PlayFolder::~PlayFolder() {
+  clearFileRoots();
+}
+
 PlayFolder::Outcome PlayFolder::prepare(const fs::path& assets, const fs::path& saves,
                                         std::vector<std::string>& notes) {
-  if (const std::string why = whyUnwritable(saves); why.empty()) {
+  path_.clear();
+  if (const std::string why = whyUnwritable(saves); !why.empty()) {
+    // Nothing else is tried: every write fails cleanly, and the game plays on.
+    notes.push_back("cannot write in " + quoted(saves) + " (" + why +
+                    "): playing on without saving");
+  } else {
     std::string error;
     switch (lock_.lock(saves, error)) {
       case FolderLock::Result::kHeldElsewhere:
@@ -203,17 +171,16 @@ PlayFolder::Outcome PlayFolder::prepare(const fs::path& assets, const fs::path& 
         break;
     }
     path_ = saves;
-  } else {
-    notes.push_back("cannot write in " + quoted(saves) + " (" + why +
-                    "): playing on without saving");
-    throwAway_.emplace();
-    // Without even a temporary folder, the game plays in its assets, where writes fail.
-    path_ = throwAway_->path().empty() ? assets : throwAway_->path();
+    std::error_code ec;
+    if (!fs::equivalent(saves, assets, ec)) {
+      for (std::string& problem : removeOldAssetLinks(assets, saves))
+        notes.push_back(std::move(problem));
+    }
+    if (fs::is_symlink(saves / kLogFile, ec))
+      notes.push_back("the log " + quoted(saves / kLogFile) +
+                      " is a symbolic link: it is not followed, and nothing is logged");
   }
-  std::error_code ec;
-  if (!fs::equivalent(path_, assets, ec)) {
-    for (std::string& problem : syncAssetView(assets, path_)) notes.push_back(std::move(problem));
-  }
+  setFileRoots(assets, path_);
   return Outcome::kReady;
 }
 

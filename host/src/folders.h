@@ -1,5 +1,5 @@
-// Where the game's files are: the assets beside the executable, the saves in the player's own
-// folder, and the view that lets the game find both by the same relative paths.
+// Where the game's files are: the assets beside the executable and the saves in the player's own
+// folder, the two roots of the file layer.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 namespace host {
 
-// The executable's own folder, from /proc/self/exe (symbolic links resolved).
+// The executable's own folder, from /proc/self/exe (symbolic links resolved); empty when unknown.
 std::filesystem::path executableFolder();
 
 struct DataFolder {
@@ -26,18 +26,11 @@ std::optional<DataFolder> findDataFolder(const std::filesystem::path& folder);
 std::filesystem::path userDataHome();
 std::filesystem::path userConfigHome();
 
-// Makes folder hold a view of assets: every folder of assets exists in it as a real folder, and
-// every file as a symbolic link to the asset, so the game reads assets and writes its own files by
-// the same relative paths. A file of the player's own in place of a link is left alone; links to
-// assets that are gone (an older install) are removed. Returns one line per problem.
-std::vector<std::string> syncAssetView(const std::filesystem::path& assets,
-                                       const std::filesystem::path& folder);
-
-// Where a file the game names by a path relative to folder really is: the asset a link points
-// to, the file itself, or, when it is nowhere, where the asset folder should hold it.
-std::filesystem::path locate(const std::filesystem::path& relative,
-                             const std::filesystem::path& folder,
-                             const std::filesystem::path& assets);
+// Removes from saves the symbolic links that earlier versions made there to the assets (into
+// share/rotfall/ of an install, or into assets), and the asset folders left empty by it. Returns
+// one line per problem.
+std::vector<std::string> removeOldAssetLinks(const std::filesystem::path& assets,
+                                             const std::filesystem::path& saves);
 
 // An exclusive lock on a folder, held while the object lives. The system releases it when the
 // process ends, however it ends.
@@ -56,35 +49,25 @@ class FolderLock {
   int fd_ = -1;
 };
 
-// A folder of its own under the system's temporary folder, removed with everything in it when the
-// object goes. Empty path when it can't be made.
-class ThrowAwayFolder {
- public:
-  ThrowAwayFolder();
-  ~ThrowAwayFolder();
-  ThrowAwayFolder(const ThrowAwayFolder&) = delete;
-  ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The folder a run plays in: the save folder, created, locked and holding the asset view. When the
-// save folder can't be written, a throw-away one holding the view instead, so that the game plays
-// on and its writes go nowhere.
+// The save folder of a run: made, locked and cleared of old asset links, then handed to the file
+// layer with the assets as the two roots every relative path resolves against. When it can't be
+// written, the run has no save folder: it plays on and every write fails.
 class PlayFolder {
  public:
   enum class Outcome { kReady, kHeldElsewhere };
+  PlayFolder() = default;
+  ~PlayFolder();  // the file layer's roots go with it
+  PlayFolder(const PlayFolder&) = delete;
+  PlayFolder& operator=(const PlayFolder&) = delete;
   // notes gets a line for each thing the player should know (the save folder not writable, a link
-  // that couldn't be made).
+  // that couldn't be removed).
   Outcome prepare(const std::filesystem::path& assets, const std::filesystem::path& saves,
                   std::vector<std::string>& notes);
+  // The save folder, empty when there is none.
   const std::filesystem::path& path() const { return path_; }
 
  private:
   FolderLock lock_;
-  std::optional<ThrowAwayFolder> throwAway_;
   std::filesystem::path path_;
 };
 

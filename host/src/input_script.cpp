@@ -154,6 +154,29 @@ std::string parseTextLine(std::string_view line, TypedText& typed) {
   return {};
 }
 
+constexpr std::string_view kHomeWord = "home";
+// Keys a recorded line holds, well inside kMaxLineLength.
+constexpr size_t kKeysPerLine = 100;
+
+bool isHomeLine(const std::vector<std::string_view>& words) {
+  return words.size() >= 2 && words[1] == kHomeWord;
+}
+
+// Parses "TICK home [KEY ...]"; returns the complaint, empty when it went well.
+std::string parseHomeLine(const std::vector<std::string_view>& words, HomePause& pause) {
+  const auto tick = parseDecimal<uint64_t>(words[0]);
+  if (!tick) return "a line must start with a tick number, not " + quotedWord(words[0]);
+  pause.tick = *tick;
+  for (size_t i = 2; i < words.size(); ++i) {
+    const std::optional<MenuKey> key = menuKeyNamed(words[i]);
+    if (!key)
+      return "the HOME menu knows UP DOWN LEFT RIGHT CROSS CIRCLE and HOME, not " +
+             quotedWord(words[i]);
+    pause.keys.push_back(*key);
+  }
+  return {};
+}
+
 std::string notAfter(uint64_t tick, uint64_t previous, const char* relation) {
   return "tick " + std::to_string(tick) + relation + std::to_string(previous);
 }
@@ -176,6 +199,13 @@ std::string quotedWord(std::string_view token) {
     shown += piece;
   }
   return '"' + shown + '"';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\r";
+  const size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
 std::optional<uint32_t> padButtonBit(std::string_view name) {
@@ -212,8 +242,15 @@ std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& 
       if (complaint.empty() && !typing.empty() && typed.tick < typing.back().tick)
         complaint = notAfter(typed.tick, typing.back().tick, " comes before the text of tick ");
       if (complaint.empty()) typing.push_back(std::move(typed));
+    } else if (const auto words = tokens(withoutComment(line)); isHomeLine(words)) {
+      HomePause pause{};
+      complaint = parseHomeLine(words, pause);
+      auto& pauses = script.pauses;
+      if (complaint.empty() && !pauses.empty() && pause.tick < pauses.back().tick)
+        complaint =
+            notAfter(pause.tick, pauses.back().tick, " comes before the HOME menu of tick ");
+      if (complaint.empty()) pauses.push_back(std::move(pause));
     } else {
-      const auto words = tokens(withoutComment(line));
       if (words.empty()) continue;
       PadChange change{};
       complaint = parseLine(words, change);
@@ -257,6 +294,30 @@ std::string formatTypedText(const TypedText& typed) {
     }
   }
   return line + '"';
+}
+
+uint64_t lastTick(const InputScript& script) {
+  const uint64_t pad = script.pad.empty() ? 0 : script.pad.back().tick;
+  const uint64_t text = script.text.empty() ? 0 : script.text.back().tick;
+  const uint64_t home = script.pauses.empty() ? 0 : script.pauses.back().tick;
+  return std::max({pad, text, home});
+}
+
+}  // namespace host
+
+namespace host {
+
+std::vector<std::string> formatHomePause(const HomePause& pause) {
+  std::vector<std::string> lines;
+  const std::string head = std::to_string(pause.tick) + " " + std::string(kHomeWord);
+  size_t next = 0;
+  do {
+    std::string line = head;
+    for (size_t end = std::min(next + kKeysPerLine, pause.keys.size()); next < end; ++next)
+      (line += ' ') += menuKeyName(pause.keys[next]);
+    lines.push_back(std::move(line));
+  } while (next < pause.keys.size());
+  return lines;
 }
 
 }  // namespace host

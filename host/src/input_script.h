@@ -1,6 +1,7 @@
 // Input scripts: the pad as a list of changes, one line per change, "TICK [BUTTON ...] [lx=N]
-// [ly=N]", and text typed on a real keyboard, one line per tick that typed some,
-// "TICK text \"...\"". The host reads them with --input and writes them with --record.
+// [ly=N]"; text typed on a real keyboard, one line per tick that typed some,
+// "TICK text \"...\""; and the HOME menu opened at the start of a tick with the keys pressed in
+// it, "TICK home [KEY ...]". The host reads them with --input and writes them with --record.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <runtime.h>
+
+#include "system_ui/home_menu.h"
 
 namespace host {
 
@@ -33,9 +36,19 @@ struct TypedText {
   bool operator==(const TypedText&) const = default;
 };
 
+// While the HOME menu is open the game stands still, so its keys take no ticks: each is one frame
+// of the menu. Lines of the same tick go on with the same menu; keys left after it closed are
+// ignored, and a menu the keys leave open closes as by HOME.
+struct HomePause {
+  uint64_t tick;
+  std::vector<MenuKey> keys;
+  bool operator==(const HomePause&) const = default;
+};
+
 struct InputScript {
-  std::vector<PadChange> pad;   // ticks rising
-  std::vector<TypedText> text;  // ticks never falling
+  std::vector<PadChange> pad;     // ticks rising
+  std::vector<TypedText> text;    // ticks never falling
+  std::vector<HomePause> pauses;  // ticks never falling
 };
 
 struct ScriptError {
@@ -48,6 +61,9 @@ struct ScriptError {
 // code, and cut short.
 std::string quotedWord(std::string_view word);
 
+// A line of a file the player wrote without the spaces, tabs and carriage returns around it.
+std::string_view trimBlanks(std::string_view text);
+
 // The pad's buttons by the names scripts use (SELECT START UP ... SQUARE), and back.
 std::optional<uint32_t> padButtonBit(std::string_view name);
 std::string_view padButtonName(uint32_t bit);
@@ -58,10 +74,16 @@ std::optional<InputScript> parseInputScript(std::string_view text, ScriptError& 
 // The pad held at tick: that of the last change at or before it, nothing held before the first.
 rt::PadState padAt(std::span<const PadChange> changes, uint64_t tick);
 
+// The tick of the script's last line, pad or text; 0 for an empty script.
+uint64_t lastTick(const InputScript& script);
+
 // One script line (without the line feed) that sets pad from tick on.
 std::string formatPadChange(const PadChange& change);
 
 // One script line (without the line feed) that types the text at its tick.
 std::string formatTypedText(const TypedText& typed);
+
+// The script lines (without line feeds) of a pause: more than one when its keys are many.
+std::vector<std::string> formatHomePause(const HomePause& pause);
 
 }  // namespace host

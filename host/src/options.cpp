@@ -5,11 +5,10 @@
 
 #include "host.h"
 #include "input_script.h"
+#include "settings.h"
 
 namespace host {
 namespace {
-
-constexpr int kMaxScale = 16;
 
 template <typename T>
 bool parseNumber(std::string_view text, T& out) {
@@ -39,7 +38,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       {"--data-dir", "a folder", [&](auto v) { return !(options.dataDir = v).empty(); }},
       {"--scale", "a whole number from 1 to 16",
        [&](auto v) {
-         return parseNumber(v, options.scale) && options.scale >= 1 && options.scale <= kMaxScale;
+         int& scale = options.scale.emplace();
+         return parseNumber(v, scale) && scale >= 1 && scale <= kMaxScale;
        }},
       {"--seed", "a whole number", [&](auto v) { return parseNumber(v, options.seed.emplace()); }},
       {"--input", "a file", [&](auto v) { return !(options.inputFile = v).empty(); }},

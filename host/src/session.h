@@ -21,6 +21,8 @@ namespace host {
 inline constexpr int kBadUsage = 2;
 inline constexpr int kCannotRun = 1;  // no display, no data folder, or the save folder taken
 inline constexpr int kOutputLost = 3;
+// After a signal the status is this plus its number, as a shell reports a process it killed.
+inline constexpr int kSignalStatusBase = 128;
 
 // Everything a run needs, with every path already absolute: the run changes folder.
 struct Session {
@@ -28,8 +30,10 @@ struct Session {
   std::filesystem::path saveDir;   // where it writes: assetDir itself, or the player's own folder
   bool headless = true;
   bool mute = false;
-  WindowOptions window;
+  std::optional<int> scale;            // --scale; else as the settings say
+  bool fullscreen = false;             // --fullscreen; else as the settings say
   std::filesystem::path controlsFile;  // empty: the default controls
+  std::filesystem::path settingsFile;  // empty: the default settings, never written
   bool sleepsUnfocused = false;
   std::optional<int64_t> seed;
   std::optional<InputScript> script;
@@ -65,9 +69,9 @@ struct RunOutputs {
   std::unique_ptr<FileLines> record;
 };
 
-// Sets the session's run from the options (all but the folders, which must be set, the controls
-// and sleeping): the mode, seed, ticks, screenshots, input script, trace and recording. Returns
-// 0, or the exit status after telling what is wrong.
+// Sets the session's run from the options (all but the folders, which must be set, the controls,
+// the settings and sleeping): the mode, window, seed, ticks, screenshots, input script, trace and
+// recording, every file checked. Returns 0, or the exit status after telling what is wrong.
 int takeOptions(const Options& options, Session& session, RunOutputs& outputs);
 
 }  // namespace host

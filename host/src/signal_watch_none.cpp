@@ -10,4 +10,8 @@ bool SignalWatch::signalled() {
   return false;
 }
 
+int SignalWatch::signal() {
+  return 0;
+}
+
 }  // namespace host

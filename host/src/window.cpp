@@ -21,6 +21,28 @@ bool isEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
+bool isArrow(SDL_Keycode key) {
+  return key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT;
+}
+
+// + and - on the main keys (= is + unshifted on many layouts) and on the keypad.
+int volumeStep(SDL_Keycode key) {
+  if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) return 1;
+  if (key == SDLK_MINUS || key == SDLK_KP_MINUS) return -1;
+  return 0;
+}
+
+// On a gamepad the volume is Back held with a shoulder: the right one louder, the left softer.
+constexpr SDL_GameControllerButton kVolumeHold = SDL_CONTROLLER_BUTTON_BACK;
+int volumeStep(SDL_GameControllerButton button) {
+  if (button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) return 1;
+  if (button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) return -1;
+  return 0;
+}
+
+// A stick pushed this far (of 32767) tells that the gamepad is in use.
+constexpr Sint16 kStickInUse = 16000;
+
 constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
 // SDL's stand-ins for a display: a window on them is seen by no one.
 constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy"};
@@ -96,8 +118,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   return w;
 }
 
+int Window::windowedScale() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  return std::max(1, std::min(w / rt::kScreenWidth, h / rt::kScreenHeight));
+}
+
 bool Window::create(const WindowOptions& options, std::string& error) {
   const int scale = fittingScale(options.scale, notice_);
+  scale_ = scale;
   // Made hidden, and shown once the X11 watch is in place: another client can take the window
   // away as soon as it is on the screen. The watch starts after the renderer, which may make the
   // window again for its GL visual.
@@ -207,8 +236,10 @@ Display::Requests Window::pump() {
         controllers_.erase(e.cdevice.which);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
-        for (const PadBinding& b : controls_.padButtons)
-          if (b.button == e.cbutton.button) tapped_ |= b.pad;
+        onButtonDown(e.cbutton, requests);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (std::abs(e.caxis.value) >= kStickInUse) device_ = rt::Runtime::InputDevice::kGamepad;
         break;
       default:
         break;
@@ -221,8 +252,12 @@ Display::Requests Window::pump() {
 void Window::onWindowEvent(const SDL_WindowEvent& event, Requests& requests) {
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+      redraw();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       redraw();
+      // Remembered as the player left it; a full screen is no window size.
+      if (!fullscreen_ && windowedScale() != scale_) requests.scale = scale_ = windowedScale();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       unfocused_ = true;
@@ -245,24 +280,58 @@ void Window::waitForEvent(int ms) {
 void Window::onKeyDown(const SDL_KeyboardEvent& key, Requests& requests) {
   const SDL_Keycode code = key.keysym.sym;
   const bool altEnter = isEnter(code) && (key.keysym.mod & KMOD_ALT);
-  // Backspace repeats while held, as in any text field.
+  device_ = rt::Runtime::InputDevice::kKeyboard;
+  // Backspace repeats while held, as in any text field, and so do the volume keys.
   if (typing_ && code == SDLK_BACKSPACE) typed_ += rt::kTypedBackspace;
   if (typing_ && isEnter(code) && !altEnter && !key.repeat) typed_ += rt::kTypedEnter;
+  if (!typedKey(code)) requests.volumeSteps += volumeStep(code);
   if (key.repeat) return;
   if (code == kFullscreenKey || altEnter) {
     setFullscreen(!fullscreen_);
+    requests.fullscreen = fullscreen_;
   } else if (code == kScreenshotKey) {
     requests.screenshot = true;
   } else if (!typedKey(code)) {
-    for (const KeyBinding& k : controls_.keys)
-      if (k.key == code) tapped_ |= k.button;
+    for (const KeyBinding& k : controls_.keys) {
+      if (k.key == code) press(k.button, requests);
+    }
   }
 }
 
-// While text input is on, the keys that type or edit text press no button.
+// HOME is the host's own button: it asks for the menu and never reaches the game's pad.
+void Window::press(uint32_t button, Requests& requests) {
+  if (button == kHomeButton) {
+    requests.home = true;
+  } else {
+    tapped_ |= button;
+  }
+}
+
+void Window::onButtonDown(const SDL_ControllerButtonEvent& button, Requests& requests) {
+  device_ = rt::Runtime::InputDevice::kGamepad;
+  const auto pressed = static_cast<SDL_GameControllerButton>(button.button);
+  if (const int step = volumeStep(pressed); step != 0 && backHeld(button.which)) {
+    requests.volumeSteps += step;
+    return;
+  }
+  for (const PadBinding& b : controls_.padButtons) {
+    if (b.button == pressed) press(b.pad, requests);
+  }
+}
+
+bool Window::backHeld(SDL_JoystickID id) const {
+  const auto found = controllers_.find(id);
+  return found != controllers_.end() &&
+         SDL_GameControllerGetButton(found->second.get(), kVolumeHold);
+}
+
+// While text input is on, the keys that type or edit text press no button; nor do the arrows,
+// which would move a cursor over keys that nothing on the keyboard presses.
 bool Window::typedKey(SDL_Keycode key) const {
   const bool character = key >= ' ' && key <= '~';
-  return typing_ && (character || isEnter(key) || key == SDLK_BACKSPACE);
+  const bool keypadCharacter = volumeStep(key) != 0;
+  return typing_ &&
+         (character || keypadCharacter || isEnter(key) || key == SDLK_BACKSPACE || isArrow(key));
 }
 
 void Window::onText(const char* utf8) {
@@ -304,15 +373,26 @@ uint32_t Window::keyboardButtons() const {
     if ((alt && isEnter(k.key)) || typedKey(k.key)) continue;
     if (state[SDL_GetScancodeFromKey(k.key)]) buttons |= k.button;
   }
-  return buttons;
+  return buttons & ~kHomeButton;
 }
 
 uint32_t Window::controllerButtons() const {
   uint32_t buttons = 0;
-  for (const auto& [id, c] : controllers_)
-    for (const PadBinding& b : controls_.padButtons)
+  for (const auto& [id, c] : controllers_) {
+    // The shoulders step the volume while Back is held: they press nothing then.
+    const bool volume = SDL_GameControllerGetButton(c.get(), kVolumeHold);
+    for (const PadBinding& b : controls_.padButtons) {
+      if (volume && volumeStep(b.button) != 0) continue;
       if (SDL_GameControllerGetButton(c.get(), b.button)) buttons |= b.pad;
-  return buttons;
+    }
+  }
+  return buttons & ~kHomeButton;
+}
+
+std::string Window::gamepadLabel(uint32_t button) const {
+  for (const PadBinding& b : controls_.padButtons)
+    if (b.pad == button) return gamepadButtonLabel(b.button);
+  return {};
 }
 
 void Window::readStick(rt::PadState& pad) const {

@@ -35,6 +35,10 @@ class Window final : public Display {
   std::string typedText() override;
   bool unfocused() const override { return unfocused_; }
   void waitForEvent(int ms) override;
+  bool fullscreen() const override { return fullscreen_; }
+  void setFullscreen(bool on) override;
+  rt::Runtime::InputDevice inputDevice() const override { return device_; }
+  std::string gamepadLabel(uint32_t button) const override;
 
   void useControls(Controls controls) { controls_ = std::move(controls); }
   // Called before the process ends because the display's connection was cut.
@@ -57,9 +61,13 @@ class Window final : public Display {
 
   bool create(const WindowOptions& options, std::string& error);
   void redraw();
-  void setFullscreen(bool on);
   void onWindowEvent(const SDL_WindowEvent& event, Requests& requests);
   void onKeyDown(const SDL_KeyboardEvent& key, Requests& requests);
+  void onButtonDown(const SDL_ControllerButtonEvent& button, Requests& requests);
+  // A bound key or gamepad button went down.
+  void press(uint32_t button, Requests& requests);
+  bool backHeld(SDL_JoystickID id) const;
+  int windowedScale() const;
   bool typedKey(SDL_Keycode key) const;
   void onText(const char* utf8);
   void addController(int deviceIndex);
@@ -78,6 +86,8 @@ class Window final : public Display {
   std::string typed_;    // typed since the last typedText()
   bool unfocused_ = false;
   bool fullscreen_ = false;
+  int scale_ = 0;  // the whole scale of the windowed window, as last told
+  rt::Runtime::InputDevice device_ = rt::Runtime::InputDevice::kKeyboard;
   SDL_Rect windowed_{};  // where the window was before a full screen made without a manager
   std::string notice_;
 };

@@ -38,6 +38,7 @@ namespace {
 constexpr const char* kAssetFolder = "/rotfall";
 constexpr const char* kSaveFolder = "/save";
 constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
+constexpr const char* kSettingsFile = "/save/settings.ini";
 
 // A scripted run on the virtual clock hands the page back its thread this often, so the canvas
 // is painted and the page answers while the game runs ahead of real time.
@@ -68,6 +69,10 @@ class PageDisplay final : public Display {
   // A hidden tab is the page's lost focus: a click elsewhere on the page must not stop the game.
   bool unfocused() const override { return pageHidden() != 0; }
   void waitForEvent(int ms) override { emscripten_sleep(static_cast<unsigned>(ms)); }
+  bool fullscreen() const override { return window_->fullscreen(); }
+  void setFullscreen(bool on) override { window_->setFullscreen(on); }
+  rt::Runtime::InputDevice inputDevice() const override { return window_->inputDevice(); }
+  std::string gamepadLabel(uint32_t button) const override { return window_->gamepadLabel(button); }
 
  private:
   std::unique_ptr<Window> window_;
@@ -98,12 +103,17 @@ int runWeb(int argc, char** argv, Entry entry) {
     session.makeClock = [] { return std::make_unique<RealClock>(sleepInPage); };
   }
   session.sleepsUnfocused = !scripted && !options->noSleep;
-  session.openDisplay = [&session](std::string& openError) -> std::unique_ptr<Display> {
+  // The volume a player set is kept with the saves; a script plays with the defaults, as on the
+  // desktop. No controls file: a page gives the player no way to edit one.
+  if (!scripted) session.settingsFile = kSettingsFile;
+  session.openDisplay = [](std::string& openError) -> std::unique_ptr<Display> {
     // The page has one video driver; naming it is what the window asks of a display.
     setenv("SDL_VIDEODRIVER", "emscripten", 0);
     // A 2D canvas takes the frame as it is; WebGL without a GPU costs most of a frame.
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    std::unique_ptr<Window> window = Window::open(session.window, openError);
+    // The page scales the canvas itself, and a page goes full screen only on a player's click:
+    // the window starts at one canvas pixel a game pixel, whatever the settings remember.
+    std::unique_ptr<Window> window = Window::open({.scale = 1, .fullscreen = false}, openError);
     if (!window) return nullptr;
     return std::make_unique<PageDisplay>(std::move(window));
   };

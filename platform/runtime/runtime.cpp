@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace rt {
 namespace {
@@ -37,12 +35,6 @@ StandInRuntime& standIn() {
 Runtime* installed = nullptr;
 
 }  // namespace
-
-std::string Runtime::fullPath(std::string_view path) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  return ec ? std::string(path) : full.string();
-}
 
 Runtime& current() {
   return installed ? *installed : standIn();

@@ -534,6 +534,25 @@ TEST_P(AalibDeviceTest, SleepHoldsEverySoundUntilTheWaking) {
   EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
+// The player's volume reaches the device: music on the stream, effects on every output, both
+// scaled by the whole; set before the device opens, it holds once it is open.
+TEST_P(AalibDeviceTest, TheVolumeReachesTheStreamAndEveryOutput) {
+  aalibSetVolume({5, 10, 4});
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  EXPECT_EQ(Mix_Volume(-1, -1), 26);
+  aalibSetVolume({12, -3, 10});
+  EXPECT_EQ(aalibVolume(), (AalibVolume{10, 0, 10}));
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
+
+  aalibShutdown();
+  EXPECT_EQ(aalibVolume(), AalibVolume{}) << "a new run starts at full volume";
+  aalibSetVolume({5, 5, 10});
+  ASSERT_EQ(AalibInit(), AALIB_OK);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+  EXPECT_EQ(Mix_Volume(-1, -1), 64);
+}
+
 TEST_P(AalibTest, TraceReportsEveryCall) {
   runtime_.keepTrace = true;
   const std::string quoted = file("say \"bang\".wav");

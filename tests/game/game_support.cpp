@@ -9,6 +9,8 @@
 #include <map>
 #include <thread>
 
+#include "program.h"
+
 namespace gametest {
 
 namespace fs = std::filesystem;
@@ -91,8 +93,9 @@ std::vector<TraceRecord> printsOf(const std::vector<TraceRecord>& records, const
 }
 
 int runProgram(const TempDataDir& work, const std::string& args) {
-  const std::string command = "cd '" + work.path().string() + "' && '" ROTFALL_EXECUTABLE "' " +
-                              args + " 2>err.txt >/dev/null";
+  const std::string command = "cd " + testsupport::shellQuoted(work.path().string()) + " && " +
+                              testsupport::programCommand(ROTFALL_EXECUTABLE) + " " + args +
+                              " 2>err.txt >/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

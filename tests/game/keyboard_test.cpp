@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <danzeff.h>
+#include <ge_host.h>
+#include <pspctrl.h>
+#include <runtime.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -62,7 +67,9 @@ TEST(Keyboard, ANameTypedWithThePadAlone) {
   expectNames({
       {"right, cross", "", presses({"RIGHT", "CROSS", "START"}), "B"},
       {"left wraps to the row's end", "", presses({"LEFT", "CROSS", "START"}), "M"},
-      {"up wraps to the wide keys: Space", "", presses({"UP", "CROSS", "CROSS", "START"}), "  "},
+      {"up wraps to the wide keys: Space", "",
+       presses({"CROSS", "UP", "CROSS", "DOWN", "CROSS", "START"}), "A A"},
+      {"spaces around the name are dropped", " ", presses({"UP", "CROSS", "CROSS", "START"}), ""},
       {"Del on the wide keys", "Al", presses({"UP", "RIGHT", "CROSS", "START"}), "A"},
       {"Done, reached leftwards from Space", "Al", presses({"UP", "LEFT", "CROSS"}), "Al"},
       {"down past the wide keys wraps to the top", "",
@@ -91,6 +98,7 @@ TEST(Keyboard, ANameTypedOnTheKeyboard) {
        "2 text \"Jo\"\n" + pressAt(4, "RIGHT") + pressAt(8, "CROSS") + "12 text \" Q\\n\"\n",
        "JoB Q"},
       {"text typed before the keyboard's first frame", "", "0 text \"Early\"\n5 START\n", "Early"},
+      {"spaces around it dropped, inside kept", "", "2 text \"  Jo Ann \\n\"\n", "Jo Ann"},
   });
 }
 
@@ -145,6 +153,68 @@ TEST(Keyboard, ShowsThePromptTheTextAndTheCursorKey) {
   EXPECT_EQ(printsOf(frames[1], "2/18", "ff969696").size(), 1u);
   EXPECT_EQ(printsOf(frames[3], "B", "ff0a14ff").size(), 1u);
   EXPECT_EQ(typedName, "Bo");
+}
+
+// The hint names what works on the device in use: the pad's buttons until the player types on
+// the keyboard, the keyboard's keys from then on, the pad's again after a pad press.
+TEST(Keyboard, TheHintNamesTheKeysOfTheDeviceInUse) {
+  KeyboardData data;
+  initialText = "";
+  const auto run =
+      runEntry(data.dir, "3 text \"B\"\n" + pressAt(6, "RIGHT") + "10 START\n", keyboardEntry);
+  const auto frames = shownFrames(run.trace);
+  ASSERT_EQ(frames.size(), 9u);
+  const std::string pad = "X: Type   []: Delete   START: Done";
+  const std::string keyboard = "Type your name   Backspace: Delete   Enter: Done";
+  const struct {
+    size_t frame;
+    const std::string& hint;
+  } expected[] = {{0, pad}, {1, pad}, {2, keyboard}, {4, keyboard}, {5, pad}, {8, pad}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(printsOf(frames[e.frame], e.hint, "ffffffff").size(), 1u) << "frame " << e.frame;
+  }
+}
+
+// With a gamepad in use the hint names the gamepad's own buttons, as the host labels them.
+class GamepadRuntime final : public rt::Runtime {
+ public:
+  uint64_t nowUs() override { return now; }
+  void waitNextTick() override { now = (rt::tickAt(now) + 1) * rt::kTickUs; }
+  void delayUs(uint64_t us) override { now += us; }
+  rt::PadState pad() override {
+    return {.buttons = rt::tickAt(now) >= kDoneTick ? unsigned{PSP_CTRL_START} : 0u};
+  }
+  void present(const uint32_t*) override {}
+  bool soundOutput() override { return false; }
+  int64_t seedTime() override { return 0; }
+  bool tracing() override { return true; }
+  void trace(std::string_view fields) override { records.emplace_back(fields); }
+  [[noreturn]] void exitGame() override { std::abort(); }
+  InputDevice inputDevice() override { return InputDevice::kGamepad; }
+  std::string gamepadLabel(uint32_t button) override {
+    if (button == PSP_CTRL_CROSS) return "A";
+    if (button == PSP_CTRL_SQUARE) return "X";
+    return button == PSP_CTRL_START ? "Start" : "";
+  }
+
+  static constexpr uint64_t kDoneTick = 3;
+  uint64_t now = 0;
+  std::vector<std::string> records;
+};
+
+TEST(Keyboard, OnAGamepadTheHintNamesItsButtons) {
+  KeyboardData data;
+  testsupport::WorkingIn folder(data.dir.path());
+  GamepadRuntime runtime;
+  rt::install(&runtime);
+  geInit();
+  EXPECT_EQ(startDanzeff(loadSystemFont(), "", "Your name?", nullptr), "");
+  geShutdown();
+  rt::install(nullptr);
+  const auto hints = std::count_if(runtime.records.begin(), runtime.records.end(), [](auto& r) {
+    return r.find("\"text\":\"A: Type   X: Delete   Start: Done\"") != std::string::npos;
+  });
+  EXPECT_GT(hints, 0) << "no gamepad hint among " << runtime.records.size() << " records";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,7 +13,6 @@
 
 #include "game_support.h"
 #include "levels.h"
-#include "savefile.h"
 #include "scores.h"
 #include "text.h"
 
@@ -33,18 +33,15 @@ class SaveFiles : public ::testing::Test {
     return names;
   }
 
+  // A FIFO or a folder where the file at path should be; false when it can't be made.
+  bool putInPlaceOf(const char* path, bool fifo) {
+    fs::create_directories((dir / path).parent_path());
+    return fifo ? mkfifo(path, 0644) == 0 : fs::create_directory(dir / path);
+  }
+
   TempDataDir dir;
   gametest::WorkingIn inside{dir.path()};
 };
-
-TEST_F(SaveFiles, ReplaceFileWritesTheWholeTextAndLeavesNothingElse) {
-  dir.write("Survival/Scores.txt", "old");
-  ASSERT_TRUE(replaceFile("Survival/Scores.txt", "1\nAnn\n"));
-  EXPECT_EQ(dir.read("Survival/Scores.txt"), "1\nAnn\n");
-  ASSERT_TRUE(replaceFile("Survival/Scores.txt", ""));
-  EXPECT_EQ(dir.read("Survival/Scores.txt"), "");
-  EXPECT_EQ(entries("Survival"), std::vector<std::string>{"Scores.txt"});
-}
 
 // A leftover file or folder under the name a fixed temporary would take must not block saves.
 TEST_F(SaveFiles, LeftoversOfAnEarlierCrashDoNotBlockALaterSave) {
@@ -104,15 +101,61 @@ TEST_F(SaveFiles, OwnFilesThatAreNoPlainFilesCountAsMissing) {
     for (const auto& c : cases) {
       const std::string what = std::string(c.path) + (fifo ? " as a FIFO" : " as a folder");
       fs::remove_all(dir / "log.txt");
-      fs::create_directories((dir / c.path).parent_path());
-      if (fifo) {
-        ASSERT_EQ(mkfifo(c.path, 0644), 0) << what;
-      } else {
-        fs::create_directory(dir / c.path);
-      }
+      ASSERT_TRUE(putInPlaceOf(c.path, fifo)) << what;
       const auto status = gametest::exitStatusWithin(5, [&] { return c.readsAsMissing() ? 0 : 1; });
       EXPECT_EQ(status, 0) << what << (status ? "" : ": blocked");
       EXPECT_EQ(dir.read("log.txt"), std::string(c.logLine) + "\n") << what;
+      fs::remove_all(dir / c.path);
+    }
+  }
+}
+
+// A save that is there but can't be read is the player's: the game plays on, but never writes
+// over it, and says so in the log and on stderr.
+TEST_F(SaveFiles, ASaveThatCannotBeReadIsNeverReplaced) {
+  struct Case {
+    const char* path;
+    std::function<bool()> readThenWrite;  // true when the write was refused
+    const char* log;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Niveaux/level.txt",
+       [] {
+         readNewLevel();
+         writeLevel(2);
+         return !storeLevel(1);
+       },
+       "Error opening Niveaux/level.txt\nError writing new level\n", "this level is not saved"},
+      {"Survival/Scores.txt",
+       [] {
+         ScoreEntry table[kHighScoreCount] = {};
+         GetHighScore(table);
+         return WriteHighScore(table) == -1;
+       },
+       "Error reading Survival High Scores\nError writing Suvival High Score\n",
+       "this game's scores are not saved"},
+  };
+  for (const bool fifo : {true, false}) {
+    for (const auto& c : cases) {
+      const std::string what = std::string(c.path) + (fifo ? " as a FIFO" : " as a folder");
+      fs::remove_all(dir / "log.txt");
+      ASSERT_TRUE(putInPlaceOf(c.path, fifo)) << what;
+      // In a child, whose stderr is a file: the kept state goes with it.
+      const auto status = gametest::exitStatusWithin(5, [&] {
+        if (!std::freopen("err.txt", "w", stderr)) return 1;
+        const bool refused = c.readThenWrite();
+        std::fflush(stderr);  // the child ends without flushing
+        return refused ? 0 : 1;
+      });
+      EXPECT_EQ(status, 0) << what;
+      EXPECT_EQ(fifo ? fs::is_fifo(dir / c.path) : fs::is_directory(dir / c.path), true) << what;
+      EXPECT_EQ(dir.read("log.txt"), c.log) << what;
+      const std::string err = dir.read("err.txt");
+      EXPECT_NE(err.find("rotfall: cannot read \""), std::string::npos) << err;
+      EXPECT_NE(err.find(std::string(c.path) + "\": not a regular file; it is kept, and " + c.says),
+                std::string::npos)
+          << err;
       fs::remove_all(dir / c.path);
     }
   }

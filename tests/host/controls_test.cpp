@@ -52,6 +52,8 @@ TEST(Controls, GoodLinesReplaceTheirButtonsAndTakeTheirKeysFromOthers) {
   } cases[] = {
       {"[keyboard]\nCROSS = J\n",
        {{SDLK_j, PSP_CTRL_CROSS}, {SDLK_x, 0}, {SDLK_SPACE, 0}, {SDLK_c, PSP_CTRL_CIRCLE}}},
+      // A byte-order mark from the editor, before the first section.
+      {"\xEF\xBB\xBF[keyboard]\nCROSS = J\n", {{SDLK_j, PSP_CTRL_CROSS}, {SDLK_x, 0}}},
       // X leaves CROSS for CIRCLE, whose own defaults go; CROSS keeps its others.
       {"[keyboard]\ncircle = x\n",
        {{SDLK_x, PSP_CTRL_CIRCLE}, {SDLK_c, 0}, {SDLK_SPACE, PSP_CTRL_CROSS}}},
@@ -118,6 +120,13 @@ TEST(ControlsFile, TheFirstRunWritesTheDefaults) {
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(home.read("config/rotfall/controls.ini"), defaultControlsText());
   EXPECT_EQ(buttonsOfKey(controls, SDLK_x), unsigned{PSP_CTRL_CROSS});
+  // Written as the saves are: a link under an older fixed temporary name is never followed.
+  home.write("elsewhere", "mine");
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(home / "elsewhere", file.string() + ".new");
+  loadControls(file, messages);
+  EXPECT_EQ(home.read("elsewhere"), "mine");
+  EXPECT_EQ(home.read("config/rotfall/controls.ini"), defaultControlsText());
 
   home.write("config/rotfall/controls.ini", "[keyboard]\nCROSS = J\n");
   EXPECT_EQ(buttonsOfKey(loadControls(file, messages), SDLK_j), unsigned{PSP_CTRL_CROSS});

@@ -57,6 +57,19 @@ class Devices : public testing::Test {
     window->pump();
   }
 
+  // A gamepad with every button and axis, plugged in; its device index, or -1.
+  static int attachVirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+  }
+
   std::unique_ptr<Window> window;
 };
 
@@ -102,6 +115,30 @@ TEST_F(Devices, WindowKeysAskTheHostAndPressNoButton) {
   EXPECT_TRUE(window->pump().close);
 }
 
+TEST_F(Devices, HomeAndTheVolumeKeysAskTheHostAndPressNoButton) {
+  const struct {
+    SDL_Keycode key;
+    bool home;
+    int volume;
+  } keys[] = {{SDLK_HOME, true, 0},      {SDLK_F1, true, 0},       {SDLK_EQUALS, false, 1},
+              {SDLK_PLUS, false, 1},     {SDLK_KP_PLUS, false, 1}, {SDLK_MINUS, false, -1},
+              {SDLK_KP_MINUS, false, -1}};
+  for (const auto& k : keys) {
+    const Display::Requests asked = press(k.key);
+    EXPECT_EQ(asked.home, k.home) << SDL_GetKeyName(k.key);
+    EXPECT_EQ(asked.volumeSteps, k.volume) << SDL_GetKeyName(k.key);
+    EXPECT_EQ(window->devicePad().buttons, 0u) << SDL_GetKeyName(k.key);
+  }
+  EXPECT_EQ(press(SDLK_MINUS, KMOD_NONE, true).volumeSteps, -1) << "a held key goes on";
+  EXPECT_EQ(press(SDLK_F11).fullscreen, std::optional<bool>(true)) << "remembered by the host";
+  EXPECT_EQ(press(SDLK_F11).fullscreen, std::optional<bool>(false));
+
+  std::vector<ControlsProblem> problems;
+  window->useControls(parseControls("[keyboard]\nHOME = F2\n", problems));
+  EXPECT_TRUE(press(SDLK_F2).home);
+  EXPECT_FALSE(press(SDLK_HOME).home);
+}
+
 TEST_F(Devices, WhileTextInputIsOnTheTypingKeysTypeAndPressNoButton) {
   window->textInput(true);
   type("Zo\xc3\xab x!");
@@ -114,9 +151,11 @@ TEST_F(Devices, WhileTextInputIsOnTheTypingKeysTypeAndPressNoButton) {
   EXPECT_EQ(window->typedText(), "Zo x!\b\b\n");
   EXPECT_EQ(window->typedText(), "");
   EXPECT_EQ(window->devicePad().buttons, 0u);
-  // The arrows and Escape keep their buttons: the on-screen keyboard is worked with them.
+  // The arrows would move a cursor over keys that nothing on the keyboard presses; + and - type.
   press(SDLK_UP);
-  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_UP});
+  EXPECT_EQ(window->devicePad().buttons, 0u);
+  EXPECT_EQ(press(SDLK_MINUS).volumeSteps, 0);
+  EXPECT_EQ(press(SDLK_KP_PLUS).volumeSteps, 0);
   press(SDLK_ESCAPE);
   EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_START});
 
@@ -128,15 +167,7 @@ TEST_F(Devices, WhileTextInputIsOnTheTypingKeysTypeAndPressNoButton) {
 }
 
 TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-  desc.name = "test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = attachVirtualPad();
   ASSERT_GE(index, 0) << SDL_GetError();
   window->pump();  // plugged in
   SDL_Joystick* stick = SDL_JoystickOpen(index);
@@ -195,6 +226,43 @@ TEST_F(Devices, AGamepadComesAndGoesWithItsButtonsAndStick) {
   EXPECT_EQ(unplugged.lx, 128) << "an unplugged pad leaves the stick centred";
   window->devicePad();
   EXPECT_EQ(window->devicePad().buttons, 0u);
+}
+
+TEST_F(Devices, OnAGamepadGuideIsHomeAndBackWithAShoulderIsTheVolume) {
+  const int index = attachVirtualPad();
+  ASSERT_GE(index, 0) << SDL_GetError();
+  window->pump();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_TRUE(stick) << SDL_GetError();
+  auto set = [&](SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(stick, button, down ? 1 : 0);
+    return window->pump();
+  };
+
+  press(SDLK_a);
+  EXPECT_EQ(window->inputDevice(), rt::Runtime::InputDevice::kKeyboard);
+  EXPECT_TRUE(set(SDL_CONTROLLER_BUTTON_GUIDE, true).home);
+  EXPECT_EQ(window->inputDevice(), rt::Runtime::InputDevice::kGamepad);
+  EXPECT_EQ(window->devicePad().buttons, 0u) << "HOME is no button of the game's pad";
+  set(SDL_CONTROLLER_BUTTON_GUIDE, false);
+
+  set(SDL_CONTROLLER_BUTTON_BACK, true);
+  EXPECT_EQ(set(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true).volumeSteps, 1);
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_SELECT}) << "no RTRIGGER meanwhile";
+  set(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+  EXPECT_EQ(set(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true).volumeSteps, -1);
+  set(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+  set(SDL_CONTROLLER_BUTTON_BACK, false);
+  window->devicePad();
+  EXPECT_EQ(set(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true).volumeSteps, 0);
+  EXPECT_EQ(window->devicePad().buttons, unsigned{PSP_CTRL_LTRIGGER}) << "alone, a shoulder";
+
+  EXPECT_EQ(window->gamepadLabel(PSP_CTRL_CROSS), "A");
+  EXPECT_EQ(window->gamepadLabel(PSP_CTRL_SQUARE), "X");
+  EXPECT_EQ(window->gamepadLabel(PSP_CTRL_START), "Start");
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  window->pump();
 }
 
 TEST_F(Devices, ARemappedKeyPressesItsNewButtonOnly) {

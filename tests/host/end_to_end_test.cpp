@@ -18,6 +18,7 @@
 
 #include "game_process.h"
 #include "png_pixels.h"
+#include "program.h"
 #include "temp_data_dir.h"
 #include "test_entry.h"
 #include "trace_record.h"
@@ -150,14 +151,12 @@ TEST(EndToEnd, ARecordedRunReplaysIdentically) {
 }
 
 // Starts the test game in folder work without waiting for it.
-pid_t launchGame(const fs::path& work, std::vector<std::string> args) {
+pid_t launchGame(const fs::path& work, const std::vector<std::string>& args) {
+  testsupport::ProgramExec game(HOST_TEST_GAME, args);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(100);
-    std::vector<char*> argv = {const_cast<char*>(HOST_TEST_GAME)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(HOST_TEST_GAME, argv.data());
+    game.exec();
     _exit(101);
   }
   return pid;
@@ -186,7 +185,7 @@ bool waitUntil(const std::function<bool()>& done) {
   return true;
 }
 
-TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
+TEST(EndToEnd, SigtermEndsARunWithItsStatusAndAFlushedTrace) {
   TempDataDir work;
   TempDataDir data;
   const pid_t pid = launchGame(
@@ -199,15 +198,16 @@ TEST(EndToEnd, SigtermEndsARunWithStatusZeroAndAFlushedTrace) {
   const auto status = waitForEnd(pid);
   ASSERT_TRUE(status) << "SIGTERM did not end the run";
   ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   const auto lines = testsupport::readLines((work / "trace.jsonl").string());
   ASSERT_FALSE(lines.empty());
   EXPECT_NO_THROW(testsupport::parseTraceLine(lines.back())) << "the last line is whole";
 }
 
-// The game sits in a read of a FIFO that nothing is written to: the call must give way.
-TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+// The game sits in a read of a FIFO that nothing is written to: the call must give way, and the
+// status tells the shell which signal ended the run.
+TEST(EndToEnd, SigtermSigintAndSighupEndARunBlockedInACall) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     TempDataDir work;
     work.write("s.txt", "1 TRIANGLE\n");
@@ -228,7 +228,7 @@ TEST(EndToEnd, SigtermAndSigintEndARunBlockedInACall) {
     ASSERT_TRUE(reading);
     ASSERT_TRUE(status) << "the signal did not end the run";
     ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
   }
 }
 

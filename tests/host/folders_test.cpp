@@ -1,7 +1,10 @@
 // Where the game's files are: the data folder found from the executable's place, the player's
-// folders from the environment, the asset view in the save folder, and the folder to play in.
+// folders from the environment, the save folder cleared of old asset links, and the two roots.
 #include <gtest/gtest.h>
 
+#include <fileio.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "folders.h"
@@ -97,71 +100,62 @@ class AssetView : public testing::Test {
   TempDataDir assets, saves;
 };
 
-TEST_F(AssetView, EveryAssetIsLinkedInRealFoldersBesideThePlayersFiles) {
+TEST_F(AssetView, OldLinksIntoAnAssetsFolderGoAndThePlayersFilesStay) {
+  // What an earlier version's view left: links into this install and into one since moved.
   saves.write("Niveaux/level.txt", "3");
+  fs::create_directories(saves / "Niveaux/1");
+  fs::create_directories(saves / "Images");
+  fs::create_symlink(assets / "Niveaux/1/infos.txt", saves / "Niveaux/1/infos.txt");
+  fs::create_symlink("/old/prefix/share/rotfall/Images/main.png", saves / "Images/main.png");
+  // The player's own: a replacement picture, and a link of theirs to a file elsewhere.
   saves.write("Sounds/music.mp3", "the player's own");
-  EXPECT_TRUE(syncAssetView(assets.path(), saves.path()).empty());
+  saves.write("mods/tir.wav", "shot");
+  fs::create_symlink(saves / "mods/tir.wav", saves / "Sounds/tir.wav");
 
-  EXPECT_FALSE(fs::is_symlink(saves / "Niveaux")) << "folders are real, for the game's writes";
-  EXPECT_TRUE(fs::is_directory(saves / "Niveaux/1"));
-  EXPECT_EQ(fs::read_symlink(saves / "Niveaux/1/infos.txt"), assets / "Niveaux/1/infos.txt");
-  EXPECT_EQ(saves.read("Images/main.png"), "picture");
+  EXPECT_TRUE(removeOldAssetLinks(assets.path(), saves.path()).empty());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(saves / "Niveaux/1")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(saves / "Images")));
   EXPECT_EQ(saves.read("Niveaux/level.txt"), "3");
   EXPECT_EQ(saves.read("Sounds/music.mp3"), "the player's own");
-  EXPECT_EQ(assets.read("Sounds/music.mp3"), "music");
+  EXPECT_TRUE(fs::is_symlink(saves / "Sounds/tir.wav"));
+  EXPECT_EQ(assets.read("Niveaux/1/infos.txt"), "1\n2\n");
 }
 
-TEST_F(AssetView, ASecondSyncFollowsTheAssetsAsTheyAreNow) {
-  ASSERT_TRUE(syncAssetView(assets.path(), saves.path()).empty());
-  // An update: a file gone, one added, and the whole set moved elsewhere.
-  fs::remove(assets / "Sounds/music.mp3");
-  assets.write("Splash/one.png", "splash");
-  TempDataDir moved;
-  fs::copy(assets.path(), moved.path(), fs::copy_options::recursive);
-  fs::remove_all(assets / "Images");
-
-  EXPECT_TRUE(syncAssetView(moved.path(), saves.path()).empty());
-  EXPECT_FALSE(fs::exists(fs::symlink_status(saves / "Sounds/music.mp3")));
-  EXPECT_EQ(fs::read_symlink(saves / "Images/main.png"), moved / "Images/main.png");
-  EXPECT_EQ(saves.read("Splash/one.png"), "splash");
-}
-
-TEST_F(AssetView, LocateNamesTheAssetBehindALinkOrWhereItShouldBe) {
-  saves.write("log.txt", "");
-  ASSERT_TRUE(syncAssetView(assets.path(), saves.path()).empty());
-  EXPECT_EQ(locate("Images/main.png", saves.path(), assets.path()), assets / "Images/main.png");
-  EXPECT_EQ(locate("Sounds/tir.wav", saves.path(), assets.path()), assets / "Sounds/tir.wav");
-  EXPECT_EQ(locate("log.txt", saves.path(), assets.path()), saves / "log.txt");
-}
-
-TEST_F(AssetView, AnUnwritableSaveFolderPlaysInAThrowAwayView) {
-  saves.write("taken", "a file where the save folder should be");
+TEST_F(AssetView, TheSaveFolderIsMadeAndBecomesTheRootOfEveryWrite) {
   std::vector<std::string> notes;
-  fs::path played;
   {
     PlayFolder place;
-    ASSERT_EQ(place.prepare(assets.path(), saves / "taken/rotfall", notes),
+    ASSERT_EQ(place.prepare(assets.path(), saves / "share/rotfall", notes),
               PlayFolder::Outcome::kReady);
-    played = place.path();
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("cannot write in \"" + (saves / "taken/rotfall").string() + "\""),
-              std::string::npos)
-        << notes[0];
-    EXPECT_NE(notes[0].find("without saving"), std::string::npos) << notes[0];
-    EXPECT_EQ(fs::read_symlink(played / "Images/main.png"), assets / "Images/main.png");
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(place.path(), saves / "share/rotfall");
+    EXPECT_EQ(readPath("Niveaux/1/infos.txt"), assets / "Niveaux/1/infos.txt");
+    EXPECT_TRUE(replaceFile("Niveaux/level.txt", "2"));
   }
-  EXPECT_FALSE(fs::exists(played)) << "the throw-away folder goes with the run";
-  EXPECT_EQ(assets.read("Images/main.png"), "picture");
+  EXPECT_EQ(saves.read("share/rotfall/Niveaux/level.txt"), "2");
+  EXPECT_FALSE(fs::exists(assets / "Niveaux/level.txt"));
+  EXPECT_EQ(readPath("Niveaux/level.txt"), "Niveaux/level.txt") << "the roots go with the run";
 }
 
-TEST_F(AssetView, TheSaveFolderIsMadeOnTheFirstRun) {
+TEST_F(AssetView, WithoutAWritableSaveFolderEveryWriteFailsAndNothingElseIsTried) {
+  saves.write("taken", "a file where the save folder should be");
   std::vector<std::string> notes;
   PlayFolder place;
-  ASSERT_EQ(place.prepare(assets.path(), saves / "share/rotfall", notes),
+  ASSERT_EQ(place.prepare(assets.path(), saves / "taken/rotfall", notes),
             PlayFolder::Outcome::kReady);
-  EXPECT_TRUE(notes.empty());
-  EXPECT_EQ(place.path(), saves / "share/rotfall");
-  EXPECT_EQ(saves.read("share/rotfall/Niveaux/1/infos.txt"), "1\n2\n");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("cannot write in \"" + (saves / "taken/rotfall").string() + "\""),
+            std::string::npos)
+      << notes[0];
+  EXPECT_NE(notes[0].find("without saving"), std::string::npos) << notes[0];
+  EXPECT_TRUE(place.path().empty());
+  EXPECT_EQ(readPath("Images/main.png"), assets / "Images/main.png");
+  errno = 0;
+  EXPECT_FALSE(replaceFile("Niveaux/level.txt", "2"));
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_EQ(appendRegularFile("log.txt"), nullptr);
+  EXPECT_FALSE(fs::exists(assets / "Niveaux/level.txt"));
+  EXPECT_FALSE(fs::exists(assets / "log.txt"));
 }
 
 }  // namespace

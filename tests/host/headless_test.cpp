@@ -2,7 +2,11 @@
 // --ticks and every way the entry can end.
 #include <gtest/gtest.h>
 
+#include <fileio.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <pspctrl.h>
@@ -12,6 +16,7 @@
 #include <runtime.h>
 
 #include "host.h"
+#include "host_runtime.h"
 #include "png_pixels.h"
 #include "temp_data_dir.h"
 #include "test_entry.h"
@@ -118,16 +123,12 @@ TEST(HeadlessScreenshots, ShowTheFrameOnDisplayWhenTheirTickStarts) {
   auto shot = [&](int tick) { return (data / ("shot" + std::to_string(tick) + ".png")).string(); };
   // The painter reads the pad at the start of tick n and shows its frame during tick n, so the
   // frame on display when tick n starts is the one drawn from tick n - 1.
-  const auto result = runHeadless({.dataDir = data.path().string(),
-                                   .inputScript = "3 CROSS lx=100 ly=50\n5\n",
-                                   .ticks = 10,
-                                   .screenshots = {{1, shot(1)},
-                                                   {3, shot(3)},
-                                                   {4, shot(4)},
-                                                   {6, shot(6)},
-                                                   {10, shot(10)},
-                                                   {11, shot(11)}}},
-                                  padPainterEntry);
+  const auto result = runHeadless(
+      {.dataDir = data.path().string(),
+       .inputScript = "3 CROSS lx=100 ly=50\n5\n",
+       .ticks = 10,
+       .screenshots = {{1, shot(1)}, {3, shot(3)}, {4, shot(4)}, {6, shot(6)}, {10, shot(10)}}},
+      padPainterEntry);
   ASSERT_EQ(result.status, 0) << result.error;
 
   const auto first = readPicture(shot(1));
@@ -157,7 +158,6 @@ TEST(HeadlessScreenshots, ShowTheFrameOnDisplayWhenTheirTickStarts) {
   EXPECT_EQ(onScreen(*released, 128, 128), kWhite);
 
   EXPECT_TRUE(fs::exists(shot(10))) << "a screenshot at the --ticks tick comes before the exit";
-  EXPECT_FALSE(fs::exists(shot(11)));
 }
 
 uint32_t presentColor = 0;
@@ -172,6 +172,7 @@ int delayedPresenterEntry(int, char**) {
   return 3;
 }
 
+// Those past the end are never taken, and say so with status 3, as any screenshot not written.
 TEST(HeadlessScreenshots, EveryTickJumpedOverIsTakenBeforeTheTicksExit) {
   TempDataDir data;
   presentColor = 0xff00ff00;
@@ -181,7 +182,7 @@ TEST(HeadlessScreenshots, EveryTickJumpedOverIsTakenBeforeTheTicksExit) {
         {static_cast<uint64_t>(tick), (data / (std::to_string(tick) + ".png")).string()});
   const auto result = runHeadless(
       {.dataDir = data.path().string(), .ticks = 9, .screenshots = shots}, delayedPresenterEntry);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 3);
   const auto atStart = readPicture(shots[0].file);
   ASSERT_TRUE(atStart);
   EXPECT_EQ(onScreen(*atStart, 240, 136), kBlack);
@@ -270,7 +271,7 @@ int64_t seenSeed = 0;
 bool seenSound = true, seenTracing = false;
 
 int inspectingEntry(int, char**) {
-  seenFolder = fs::current_path();
+  seenFolder = readPath("Images/main.png").parent_path().parent_path();
   seenSeed = sceKernelLibcTime(nullptr);
   seenSound = rt::current().soundOutput();
   seenTracing = rt::current().tracing();
@@ -285,7 +286,7 @@ TEST(HeadlessRun, WorksInTheDataFolderAndKeepsTheTraceInMemory) {
   const fs::path before = fs::current_path();
   const auto result = runHeadless({.dataDir = data.path().string(), .seed = 1234}, inspectingEntry);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(seenFolder, fs::canonical(data.path()));
+  EXPECT_EQ(seenFolder, data.path()) << "the game's files resolve in its folder";
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_EQ(seenSeed, 1234);
   EXPECT_FALSE(seenSound);
@@ -307,6 +308,43 @@ TEST(HeadlessRun, WithoutASeedTheSeedIsTheTime) {
   runHeadless({.dataDir = data.path().string()}, inspectingEntry);
   EXPECT_GE(seenSeed, before);
   EXPECT_LE(seenSeed, time(nullptr));
+}
+
+// A display whose player presses F12 at every pump.
+class F12Display final : public host::Display {
+ public:
+  void present(const uint32_t*) override {}
+  Requests pump() override { return {.screenshot = true}; }
+  rt::PadState devicePad() override { return {}; }
+  void textInput(bool) override {}
+  std::string typedText() override { return {}; }
+  bool unfocused() const override { return false; }
+  void waitForEvent(int) override {}
+  bool fullscreen() const override { return false; }
+  void setFullscreen(bool) override {}
+  rt::Runtime::InputDevice inputDevice() const override { return {}; }
+  std::string gamepadLabel(uint32_t) const override { return {}; }
+};
+
+// F12 where screenshots can't go: one line each, and the game plays on.
+TEST(F12Screenshots, AFolderThatCannotBeUsedGivesALineAndPlaysOn) {
+  TempDataDir data;
+  data.write("file", "a file where the folder should be");
+  fs::create_directory_symlink(data / "loop", data / "loop");
+  for (const fs::path& folder : {data / "loop", data / "file/screenshots", fs::path()}) {
+    F12Display display;
+    host::RuntimeSetup setup;
+    setup.clock = std::make_unique<host::VirtualClock>();
+    setup.display = &display;
+    setup.screenshotFolder = folder;
+    host::HostRuntime runtime(std::move(setup));
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(runtime.waitNextTick()) << folder;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot save a screenshot"), std::string::npos) << err;
+    EXPECT_FALSE(runtime.screenshotsSaved());
+  }
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ TEST(InputScript, NamesTheLineAndTheFaultOfBadScripts) {
       {"1 text \"a\" CROSS", 1, "nothing may follow"},
       {"1 text # \"a\"", 1, "double quotes"},
       {"5 text \"a\"\n4 text \"b\"", 2, "comes before the text of tick 5"},
+      {"1 home START", 1, "not \"START\""},
+      {"1 home cross", 1, "not \"cross\""},
+      {"home 1", 1, "tick number"},
+      {"5 home\n4 home CROSS", 2, "comes before the HOME menu of tick 5"},
   };
   for (const auto& c : cases) {
     ScriptError error;
@@ -145,6 +149,35 @@ TEST(InputScript, TextLinesTypeBesideThePadLines) {
   EXPECT_EQ(script->text, typed);
   const std::vector<PadChange> pad = {{3, {PSP_CTRL_CROSS, 128, 128}}, {5, {}}};
   EXPECT_EQ(script->pad, pad);
+}
+
+TEST(InputScript, HomeLinesOpenTheMenuBesideThePadLines) {
+  using enum MenuKey;
+  ScriptError error;
+  const auto script =
+      parseInputScript("3 CROSS\n3 home  DOWN CROSS # the card\n3 home HOME\n4\n9 home\n", error);
+  ASSERT_TRUE(script) << "line " << error.line << ": " << error.what;
+  const std::vector<HomePause> pauses = {{3, {kDown, kChoose}}, {3, {kHome}}, {9, {}}};
+  EXPECT_EQ(script->pauses, pauses);
+  EXPECT_EQ(script->pad.size(), 2u);
+
+  // Many keys go on over lines of the same tick, each well inside the longest line.
+  HomePause many{12, std::vector<MenuKey>(250, kRight)};
+  many.keys.back() = kBack;
+  const auto lines = formatHomePause(many);
+  ASSERT_EQ(lines.size(), 3u);
+  std::string text;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), kMaxLineLength);
+    text += line + "\n";
+  }
+  std::vector<MenuKey> keys;
+  for (const HomePause& p : readBack(text).pauses) {
+    EXPECT_EQ(p.tick, 12u);
+    keys.insert(keys.end(), p.keys.begin(), p.keys.end());
+  }
+  EXPECT_EQ(keys, many.keys);
+  EXPECT_EQ(formatHomePause({7, {}}), std::vector<std::string>{"7 home"});
 }
 
 }  // namespace

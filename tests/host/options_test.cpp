@@ -51,7 +51,7 @@ TEST(Options, DefaultsWithoutOptions) {
   std::string error;
   const auto options = parse({}, error);
   ASSERT_TRUE(options);
-  EXPECT_EQ(options->scale, 2);
+  EXPECT_EQ(options->scale, std::nullopt) << "as settings.ini says, else 2";
   EXPECT_FALSE(options->headless || options->fullscreen || options->mute || options->help);
   EXPECT_FALSE(options->seed || options->ticks);
   EXPECT_TRUE(options->dataDir.empty() && options->screenshots.empty());

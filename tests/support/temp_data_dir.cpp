@@ -14,6 +14,12 @@ fs::path repoDataDir() {
   return ROTFALL_DEFAULT_DATA_DIR;
 }
 
+void copyRepoAssets(const fs::path& folder) {
+  fs::copy(repoDataDir(), folder, fs::copy_options::recursive);
+  for (const char* played : {"log.txt", "Niveaux/level.txt", "Survival", "screenshots"})
+    fs::remove_all(folder / played);
+}
+
 TempDataDir::TempDataDir() {
   std::string pattern = (fs::temp_directory_path() / "rotfall-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");

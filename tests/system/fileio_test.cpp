@@ -1,10 +1,11 @@
-// Reading a whole file in chunks, up to a bound.
+// Reading a whole file in chunks, up to a bound; replacing one whole.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fileio.h>
 
@@ -48,6 +49,20 @@ TEST(ReadAtMost, AFileThatCannotBeReadFailsWithTheReason) {
     EXPECT_FALSE(readAtMost((dir / c.name).c_str(), SIZE_MAX, out)) << c.name;
     EXPECT_EQ(errno, c.error) << c.name;
   }
+}
+
+TEST(ReplaceFile, WritesTheWholeTextAndLeavesNothingElse) {
+  const testsupport::TempDataDir dir;
+  dir.write("Scores.txt", "old");
+  ASSERT_TRUE(replaceFile(dir / "Scores.txt", "1\nAnn\n"));
+  EXPECT_EQ(dir.read("Scores.txt"), "1\nAnn\n");
+  ASSERT_TRUE(replaceFile(dir / "Scores.txt", ""));
+  EXPECT_EQ(dir.read("Scores.txt"), "");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Scores.txt"});
 }
 
 }  // namespace

@@ -6,15 +6,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "aalib_host.h"
 #include "device.h"
+#include "fileio.h"
 #include "runtime.h"
 #include "sound_file.h"
 
@@ -43,6 +45,7 @@ struct Kit {
   // Declared first so that it closes last, after every sound is released.
   std::unique_ptr<Device> device;
   std::array<Channel, kLastChannel> channels;
+  AalibVolume volume;
 };
 
 Kit& kit() {
@@ -145,22 +148,49 @@ int traced(const char* call, int channel, int result, const char* path = nullptr
   return result;
 }
 
+double share(int tenths) {
+  return tenths / static_cast<double>(kAalibVolumeSteps);
+}
+
+void applyVolume() {
+  const AalibVolume& v = kit().volume;
+  if (kit().device)
+    kit().device->setVolume(share(v.master) * share(v.music), share(v.master) * share(v.effects));
+}
+
 int init() {
   if (!rt::current().soundOutput() || kit().device) return AALIB_OK;
   kit().device = Device::open();
+  applyVolume();
   if (kit().device) return AALIB_OK;
   // The game goes on without sound; one line tells the player why it is silent.
   std::fprintf(stderr, "audio: no sound device (%s); playing without sound\n", SDL_GetError());
   return AALIB_INIT_FAILED;
 }
 
+// The game's music is 2 MB; a file far past that (a link to a device, a sparse file) is refused
+// before any decoder reads it.
+constexpr const char* kNotPlayable = "not a sound it can play";
+constexpr size_t kMaxSoundBytes = 64 * 1024 * 1024;
+
 // One line naming the file in full, for the player to find it; the game says what it means.
-int failedLoad(const char* path) {
-  const std::string full = rt::current().fullPath(path);
-  std::error_code ec;
-  const char* why = std::filesystem::exists(full, ec) ? "not a sound it can play" : "no such file";
-  std::fprintf(stderr, "audio: cannot load \"%s\": %s\n", full.c_str(), why);
+int failedLoad(const char* path, const std::string& why) {
+  std::fprintf(stderr, "audio: cannot load \"%s\": %s\n", readPath(path).c_str(), why.c_str());
   return AALIB_LOAD_FAILED;
+}
+
+// Why the file at path is no sound file at all, before a decoder sees it; empty when it may be.
+std::string whyNoSoundFile(const char* path, std::filesystem::path& file) {
+  file = checkedAsset(path, kMaxSoundBytes);
+  if (!file.empty()) return {};
+  switch (errno) {
+    case ENOENT:
+      return "no such file";
+    case EFBIG:
+      return "larger than " + std::to_string(kMaxSoundBytes >> 20) + " MB";
+    default:
+      return fileError(errno);
+  }
 }
 
 int load(const char* path, int channel, bool toMemory) {
@@ -169,10 +199,13 @@ int load(const char* path, int channel, bool toMemory) {
   if (path == nullptr || kind == SoundKind::None || kind == SoundKind::Atrac3) {
     return AALIB_LOAD_FAILED;
   }
+  std::filesystem::path file;
+  if (const std::string why = whyNoSoundFile(path, file); !why.empty())
+    return failedLoad(path, why);
   // Measured by its own decoder in every mode, so a bad file fails the same with or without a
   // device, and the length is the same either way.
-  const std::optional<uint64_t> lengthUs = soundLengthUs(kind, path);
-  if (!lengthUs) return failedLoad(path);
+  const std::optional<uint64_t> lengthUs = soundLengthUs(kind, file.c_str());
+  if (!lengthUs) return failedLoad(path, kNotPlayable);
   // SDL2_mixer mixes many sounds only from memory and streams from a file only through its one
   // music stream. So streaming a WAV or an Ogg (toMemory 0) means what it means for MP3: it plays
   // on that stream, read from its file as it goes, and while it sounds no other streamed channel
@@ -180,8 +213,8 @@ int load(const char* path, int channel, bool toMemory) {
   const bool streamed = kind == SoundKind::Mp3 || !toMemory;
   std::unique_ptr<DeviceSound> sound;
   if (kit().device) {
-    sound = DeviceSound::load(kind, path, streamed);
-    if (!sound) return failedLoad(path);
+    sound = DeviceSound::load(kind, file.c_str(), streamed);
+    if (!sound) return failedLoad(path, kNotPlayable);
   }
   // A failed load above leaves the channel's sound as it was; a good one replaces it, stopped at
   // its start and without autoloop, as a fresh sound.
@@ -295,8 +328,19 @@ void aalibSleep(bool asleep) {
   if (aalib::kit().device) aalib::kit().device->pause(asleep);
 }
 
+void aalibSetVolume(AalibVolume volume) {
+  auto level = [](int tenths) { return std::clamp(tenths, 0, kAalibVolumeSteps); };
+  aalib::kit().volume = {level(volume.master), level(volume.music), level(volume.effects)};
+  aalib::applyVolume();
+}
+
+AalibVolume aalibVolume() {
+  return aalib::kit().volume;
+}
+
 void aalibShutdown() {
   aalib::Kit& kit = aalib::kit();
   for (aalib::Channel& c : kit.channels) c = aalib::Channel{};
   kit.device.reset();
+  kit.volume = {};
 }

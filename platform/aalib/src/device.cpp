@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "quiet_alsa.h"
 
 namespace aalib {
 namespace {
@@ -41,9 +44,14 @@ Mix_MusicType musicType(SoundKind kind) {
   return MUS_NONE;
 }
 
+int mixerLevel(double level) {
+  return static_cast<int>(std::lround(std::clamp(level, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
 }  // namespace
 
 std::unique_ptr<Device> Device::open() {
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   // Without MP3 or Ogg support those loads fail on their own; WAV still plays.
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
@@ -73,6 +81,11 @@ void Device::pause(bool paused) {
     Mix_Resume(-1);
     Mix_ResumeMusic();
   }
+}
+
+void Device::setVolume(double music, double effects) {
+  Mix_VolumeMusic(mixerLevel(music));
+  Mix_Volume(-1, mixerLevel(effects));
 }
 
 std::unique_ptr<DeviceSound> DeviceSound::load(SoundKind kind, const char* path, bool streamed) {

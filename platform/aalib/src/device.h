@@ -26,6 +26,8 @@ class Device {
   ~Device();
   // Holds or releases every output and the music stream where they stand.
   void pause(bool paused);
+  // Levels from 0 (silent) to 1 (as the file is): the music stream, and every output.
+  void setVolume(double music, double effects);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 };

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -70,6 +71,9 @@ struct Keyboard {
   int row = 0;
   int column = 0;
   bool done = false;
+  // The hint names the keys of what the player uses: the keyboard once they type on it, the pad
+  // (or gamepad) once they press its buttons.
+  bool typing = false;
 };
 
 void type(Keyboard& k, char c) {
@@ -132,6 +136,7 @@ void pressSelected(Keyboard& k) {
 }
 
 void takeTyped(Keyboard& k, std::string_view typed) {
+  if (!typed.empty()) k.typing = true;
   for (char c : typed) {
     if (c == rt::kTypedBackspace) {
       erase(k);
@@ -237,6 +242,31 @@ void printCentred(IntraFont* font, int y, const char* text, uint32_t color, uint
   printOutlined(font, kScreenCentreX - geFontTextWidth(font, text) / 2, y, text, color, border);
 }
 
+// While the keyboard types, only these keys do anything (the host takes the others).
+constexpr const char* kTypingHint = "Type your name   Backspace: Delete   Enter: Done";
+
+// The handheld's symbols, or the gamepad's own names for the same buttons.
+std::string padHint() {
+  struct Part {
+    unsigned button;
+    const char* symbol;
+    const char* does;
+  };
+  constexpr Part kParts[] = {{PSP_CTRL_CROSS, "X", "Type"},
+                             {PSP_CTRL_SQUARE, "[]", "Delete"},
+                             {PSP_CTRL_START, "START", "Done"}};
+  rt::Runtime& runtime = rt::current();
+  const bool gamepad = runtime.inputDevice() == rt::Runtime::InputDevice::kGamepad;
+  std::string hint;
+  for (const Part& part : kParts) {
+    std::string label = gamepad ? runtime.gamepadLabel(part.button) : std::string();
+    if (label.empty()) label = part.symbol;
+    if (!hint.empty()) hint += "   ";
+    hint += label + ": " + part.does;
+  }
+  return hint;
+}
+
 void draw(IntraFont* font, const char* prompt, Image* background, const Keyboard& k,
           int frameNumber) {
   geClearScreen();
@@ -244,7 +274,15 @@ void draw(IntraFont* font, const char* prompt, Image* background, const Keyboard
   printCentred(font, kPromptY, prompt, kWhite, kDarkBorder);
   drawField(font, k, frameNumber);
   drawKeys(font, k);
-  printCentred(font, kHintY, "X: Type   []: Delete   START: Done", kWhite, kDarkBorder);
+  const std::string hint = k.typing ? kTypingHint : padHint();
+  printCentred(font, kHintY, hint.c_str(), kWhite, kDarkBorder);
+}
+
+// A name is saved without the spaces around it: they can't be seen on the score board.
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -257,6 +295,7 @@ std::string startDanzeff(IntraFont* font, const char* initialText, const char* p
   }
   if (prompt == nullptr) prompt = "";
   TextInput textInput;
+  k.typing = rt::current().inputDevice() == rt::Runtime::InputDevice::kKeyboard;
   // Buttons still held from the screen before type nothing.
   SceCtrlData previous{};
   sceCtrlPeekBufferPositive(&previous, 1);
@@ -265,13 +304,16 @@ std::string startDanzeff(IntraFont* font, const char* initialText, const char* p
     SceCtrlData pad{};
     sceCtrlReadBufferPositive(&pad, 1);
     const unsigned pressed = pad.Buttons & ~previous.Buttons;
+    // Keys that are no typing keys (Esc, say) press pad buttons too: they keep the typing hint.
+    if (pressed != 0 && rt::current().inputDevice() != rt::Runtime::InputDevice::kKeyboard)
+      k.typing = false;
     takeTyped(k, rt::current().typedText());
     move(k, repeat.moves(pad.Buttons, previous.Buttons));
     if (pressed & PSP_CTRL_CROSS) pressSelected(k);
     if (pressed & PSP_CTRL_SQUARE) erase(k);
     if (pressed & PSP_CTRL_START) k.done = true;
     // The frame in which the text is confirmed is never shown.
-    if (k.done) return k.text;
+    if (k.done) return trimmed(k.text);
     draw(font, prompt, background, k, frameNumber);
     geSwapBuffers();
     previous = pad;

@@ -19,9 +19,9 @@ using IntraFont = GeFont;
 
 // A timer on the program clock. The game reads elapsed after geUpdateTimer.
 struct Timer {
-  uint32_t elapsed;   // microseconds from the last start to the last update
-  uint64_t startUs;   // clock reading at the last start
-  int running;        // 1 while running
+  uint32_t elapsed;  // microseconds from the last start to the last update
+  uint64_t startUs;  // clock reading at the last start
+  int running;       // 1 while running
 };
 
 void geInit();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 namespace ge {
@@ -45,3 +46,15 @@ struct GeFont {
   std::unique_ptr<pixman_glyph_cache_t, ge::GlyphCacheDeleter> masks;
   std::unordered_map<int, std::unique_ptr<ge::GlyphSet>> sets;
 };
+
+namespace ge {
+
+// A font on the system face at the loaded size; its face is null when the system has none.
+std::unique_ptr<GeFont> systemFont();
+// Prints text on target at the font's print size; one byte is one character.
+void printOn(pixman_image_t* target, GeFont& font, int x, int y, std::string_view text,
+             uint32_t color);
+// The width of the widest line of text at the font's print size.
+int widestLine(GeFont& font, std::string_view text);
+
+}  // namespace ge

@@ -23,6 +23,9 @@ namespace ge {
 namespace {
 
 constexpr int kLargestSide = 4096;
+// The largest picture of the game is under 100 KB; a file far past that (a link to a device, a
+// sparse file) is refused before it is read.
+constexpr size_t kMaxPictureBytes = 16 * 1024 * 1024;
 constexpr int kPlaceholderSide = 16;
 constexpr int kPlaceholderCell = 4;
 constexpr uint32_t kPlaceholderMagenta = 0xffff00ff;  // a8r8g8b8
@@ -71,8 +74,9 @@ SDL_Surface* decodeAs(ImageFormat format, SDL_RWops* rw) {
 Surface decodeFile(const char* path, std::string& problem) {
   // The whole file, read before any decoder runs so that its header can be checked first.
   std::string file;
-  if (!readAtMost(path, SIZE_MAX, file)) {
-    problem = std::strerror(errno);
+  if (!readAsset(path, kMaxPictureBytes, file)) {
+    problem = errno == EFBIG ? "larger than " + std::to_string(kMaxPictureBytes >> 20) + " MB"
+                             : fileError(errno);
     return nullptr;
   }
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
@@ -218,7 +222,7 @@ Image* geLoadImage(const char* path) {
   ge::Decoded decoded = path ? ge::decode(path) : ge::Decoded{nullptr, "no path"};
   if (!decoded.pixels) {
     std::fprintf(stderr, "ge: cannot load image \"%s\" (%s); showing a placeholder\n",
-                 rt::current().fullPath(loaded->data.path).c_str(), decoded.problem.c_str());
+                 readPath(loaded->data.path).c_str(), decoded.problem.c_str());
     decoded.pixels = ge::placeholder();
   }
   GeImageData& data = loaded->data;

@@ -113,6 +113,8 @@ struct Kit {
   std::unordered_map<const Image*, std::unique_ptr<LoadedImage>> images;
   FreeTypeLibrary freeType;  // opened with the first font; outlives the fonts below
   std::unordered_map<const GeFont*, std::unique_ptr<GeFont>> fonts;
+  // The host's own: the game's print size and handles never reach it.
+  std::unique_ptr<GeFont> canvasFont;
   std::vector<std::unique_ptr<Timer>> timers;
 };
 

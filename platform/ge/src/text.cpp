@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio.h"
 #include "font.h"
 #include "ge.h"
 #include "kit.h"
@@ -20,6 +22,8 @@ namespace ge {
 namespace {
 
 constexpr std::string_view kSystemFontPath = "flash0:/font/ltn8.pgf";
+// Far above any real face (DejaVu Sans: under 1 MB; the largest CJK faces: about 20 MB).
+constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;
 constexpr const char* kCapital = "H";
 constexpr const char* kDescenders = "gjpqy";
 
@@ -166,15 +170,18 @@ void tracePrint(const GeFont& font, int x, int y, std::string_view text, uint32_
       .send();
 }
 
-void composeGlyphs(const std::vector<pixman_glyph_t>& glyphs, pixman_glyph_cache_t* cache,
-                   uint32_t color, int offset) {
+void composeGlyphs(pixman_image_t* target, const std::vector<pixman_glyph_t>& glyphs,
+                   pixman_glyph_cache_t* cache, uint32_t color, int offset) {
   const pixman_color_t fill = toPixmanColor(color);
   PixmanImage source(pixman_image_create_solid_fill(&fill));
-  pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source.get(), kit().frame.target(), 0, 0, offset,
-                                  offset, cache, static_cast<int>(glyphs.size()), glyphs.data());
+  pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source.get(), target, 0, 0, offset, offset, cache,
+                                  static_cast<int>(glyphs.size()), glyphs.data());
 }
 
-void print(GeFont& font, int x, int y, std::string_view text, uint32_t color) {
+}  // namespace
+
+void printOn(pixman_image_t* target, GeFont& font, int x, int y, std::string_view text,
+             uint32_t color) {
   const int px = font.size;
   GlyphSet& set = glyphSet(font, px);
   std::vector<pixman_glyph_t> glyphs;
@@ -199,10 +206,19 @@ void print(GeFont& font, int x, int y, std::string_view text, uint32_t color) {
   }
   if (!glyphs.empty()) {
     constexpr int kShadowOffset = 1;
-    if (font.shadow != 0) composeGlyphs(glyphs, font.masks.get(), font.shadow, kShadowOffset);
-    composeGlyphs(glyphs, font.masks.get(), color, 0);
+    if (font.shadow != 0)
+      composeGlyphs(target, glyphs, font.masks.get(), font.shadow, kShadowOffset);
+    composeGlyphs(target, glyphs, font.masks.get(), color, 0);
   }
   pixman_glyph_cache_thaw(font.masks.get());
+}
+
+std::unique_ptr<GeFont> systemFont() {
+  auto font = std::make_unique<GeFont>();
+  const std::string file = systemFontFile();
+  if (!file.empty()) font->face = openFace(file);
+  font->masks.reset(pixman_glyph_cache_create());
+  return font;
 }
 
 // A text with line breaks measures as its widest line, the box a player sees it fill.
@@ -218,27 +234,27 @@ int widestLine(GeFont& font, std::string_view text) {
   return static_cast<int>(std::min<int64_t>(widest, INT32_MAX));
 }
 
-}  // namespace
 }  // namespace ge
 
 IntraFont* geLoadIntraFont(const char* path) {
   if (path == nullptr) return nullptr;
   auto font = std::make_unique<GeFont>();
   if (path == ge::kSystemFontPath) {
-    const std::string file = ge::systemFontFile();
-    if (!file.empty()) font->face = ge::openFace(file);
+    font = ge::systemFont();
     if (!font->face) {
       std::fprintf(stderr, "ge: no %s font found for %s; its text will not be drawn\n",
                    ge::kSystemFontFamily, path);
     }
   } else {
-    font->face = ge::openFace(path);
+    // A device or a FIFO in a font's place is never handed to FreeType.
+    const std::filesystem::path file = checkedAsset(path, ge::kMaxFontBytes);
+    if (!file.empty()) font->face = ge::openFace(file);
     if (!font->face) {
-      std::fprintf(stderr, "ge: \"%s\" is no font\n", path);
+      std::fprintf(stderr, "ge: \"%s\" is no font\n", readPath(path).c_str());
       return nullptr;
     }
+    font->masks.reset(pixman_glyph_cache_create());
   }
-  font->masks.reset(pixman_glyph_cache_create());
   IntraFont* handle = font.get();
   ge::kit().fonts.emplace(handle, std::move(font));
   return handle;
@@ -260,7 +276,7 @@ void geIntraFontShadowColor(IntraFont* font, uint32_t color) {
 void geIntraFontPrintScreen(int x, int y, IntraFont* font, const char* text, uint32_t color) {
   if (font == nullptr || text == nullptr) return;
   if (ge::tracing()) ge::tracePrint(*font, x, y, text, color);
-  if (font->face && font->masks) ge::print(*font, x, y, text, color);
+  if (font->face && font->masks) ge::printOn(ge::kit().frame.target(), *font, x, y, text, color);
 }
 
 int geFontTextWidth(IntraFont* font, const char* text) {

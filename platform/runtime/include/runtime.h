@@ -58,9 +58,16 @@ class Runtime {
   // What was typed since the last call, at most once a tick: printable ASCII characters, '\b'
   // for Backspace and '\n' for Enter. A runtime without a keyboard types nothing.
   virtual std::string typedText() { return {}; }
-  // For messages: the full path of a file the game names relative to its folder, where it is or
-  // where it should be. By default, the path made absolute against the working folder.
-  virtual std::string fullPath(std::string_view path);
+  // The device the player used last, for hints that name its keys. A script plays the handheld's
+  // own pad.
+  enum class InputDevice { kHandheld, kKeyboard, kGamepad };
+  virtual InputDevice inputDevice() { return InputDevice::kHandheld; }
+  // For hints: what the gamepad's own face calls the button that presses pad button `button`
+  // ("A", "Start"), empty when no gamepad button presses it.
+  virtual std::string gamepadLabel(uint32_t button) {
+    (void)button;
+    return {};
+  }
 };
 
 // What typedText() holds: printable ASCII characters, Backspace and Enter.

@@ -9,6 +9,9 @@ namespace testsupport {
 
 // The repository's data/ folder, the game's default.
 std::filesystem::path repoDataDir();
+// Copies the game's assets from data/ to folder, without what a game played from the repository
+// left there (the log, the saves, screenshots): a test starts from the assets alone.
+void copyRepoAssets(const std::filesystem::path& folder);
 
 class TempDataDir {
  public:
