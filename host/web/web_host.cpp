@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session.h"
 #include "window.h"
@@ -26,6 +27,16 @@ EM_ASYNC_JS(void, yieldToPage, (), {
     channel.port1.onmessage = resolve;
     channel.port2.postMessage(0);
   });
+});
+EM_JS(void, paintCanvas, (const uint32_t* rgba, int width, int height), {
+  const canvas = Module.canvas;
+  // SDL resizes the canvas for a full screen of its own; the page scales it instead.
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 EM_JS(void, framePresented, (), { Module.rotfallFramePresented(); });
 EM_JS(void, runEnded, (int status), { Module.rotfallRunEnded(status); });
@@ -44,14 +55,34 @@ constexpr const char* kSettingsFile = "/save/settings.ini";
 // is painted and the page answers while the game runs ahead of real time.
 constexpr double kYieldEveryMs = 16;
 
-// The desktop's SDL window on the page's canvas, with what a page adds: the game sleeps while
-// the tab is hidden, and the saves go to IndexedDB as soon as the game has written them.
+// The canvas's bytes are R, G, B, A; the frame's pixels are 0xAARRGGBB, opaque once shown.
+void toCanvasBytes(const uint32_t* pixels, std::vector<uint32_t>& rgba) {
+  constexpr uint32_t kOpaque = 0xff000000;
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    const uint32_t p = pixels[i];
+    rgba[i] = kOpaque | ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
+  }
+}
+
+// The desktop's SDL window on the page's canvas (its devices and events), with what a page adds:
+// the frame goes to the canvas directly, the game sleeps while the tab is hidden, and the saves
+// go to IndexedDB as soon as the game has written them.
 class PageDisplay final : public Display {
  public:
   explicit PageDisplay(std::unique_ptr<Window> window) : window_(std::move(window)) {}
+  // SDL leaves a closed window's canvas empty: the last frame stays in view once the run ended.
+  ~PageDisplay() override {
+    window_.reset();
+    paintCanvas(rgba_.data(), rt::kScreenWidth, rt::kScreenHeight);
+  }
+  PageDisplay(const PageDisplay&) = delete;
+  PageDisplay& operator=(const PageDisplay&) = delete;
 
+  // SDL's software renderer would convert, scale and copy the frame three times over, which took
+  // half of a fight's frame time: one pass here, and the browser's own copy.
   void present(const uint32_t* pixels) override {
-    window_->present(pixels);
+    toCanvasBytes(pixels, rgba_);
+    paintCanvas(rgba_.data(), rt::kScreenWidth, rt::kScreenHeight);
     framePresented();
   }
   Requests pump() override {
@@ -76,6 +107,7 @@ class PageDisplay final : public Display {
 
  private:
   std::unique_ptr<Window> window_;
+  std::vector<uint32_t> rgba_ = std::vector<uint32_t>(rt::kScreenWidth * rt::kScreenHeight);
   double lastYield_ = emscripten_get_now();
 };
 
