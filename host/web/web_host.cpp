@@ -6,7 +6,6 @@
 #include <ge_host.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,13 +19,13 @@
 EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, savesChanged, (), { return Module.rotfallSaves.changed() ? 1 : 0; });
 EM_ASYNC_JS(void, storeSaves, (), { await Module.rotfallSaves.store(); });
-EM_ASYNC_JS(void, yieldToPage, (), {
-  // A message comes back at once; a timeout would wait at least 4 ms once nested.
-  await new Promise(resolve => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = resolve;
-    channel.port2.postMessage(0);
-  });
+// A message comes back at once; a timeout would wait at least 4 ms once nested.
+EM_ASYNC_JS(void, yieldToPage, (), { await Module.rotfallMessage(); });
+EM_ASYNC_JS(void, sleepMs, (double ms), {
+  // A timeout set from a timeout's own callback, five deep, waits at least 4 ms, and each wake-up
+  // is one: set from a message instead, it waits what it is asked, to a fraction of a millisecond.
+  await Module.rotfallMessage();
+  await new Promise(resolve => setTimeout(resolve, ms));
 });
 EM_JS(void, paintCanvas, (const uint32_t* rgba, int width, int height), {
   const canvas = Module.canvas;
@@ -112,7 +111,7 @@ class PageDisplay final : public Display {
 };
 
 void sleepInPage(std::chrono::microseconds time) {
-  emscripten_sleep(static_cast<unsigned>(std::ceil(static_cast<double>(time.count()) / 1000)));
+  sleepMs(static_cast<double>(time.count()) / 1000);
 }
 
 }  // namespace
