@@ -5,7 +5,8 @@ PREFIX ?= /usr/local
 
 .PHONY: play test asan bench bench-window fuzz soak crash-safety memcheck assets screenshots deps release \
   install uninstall deb format clean \
-  deps-arm64 arm64 test-arm64 traces-arm64 deb-arm64
+  deps-arm64 arm64 test-arm64 traces-arm64 deb-arm64 \
+  web serve web-test web-bench web-deps
 
 deps:
 	@scripts/install-deps
@@ -112,6 +113,33 @@ assets:
 # The AppStream screenshots in dist/screenshots/, taken by the game in a scripted run.
 screenshots: release
 	@scripts/screenshots
+
+# The browser build: the libraries built once from Debian's sources into a cached sysroot
+# (scripts/web-deps), then the game with emscripten into build/web/.
+web-deps:
+	@scripts/install-deps --web
+
+web: web-deps
+	@sysroot=$$(scripts/web-deps | tail -n1) && \
+	  cmake --preset web -DROTFALL_WEB_SYSROOT="$$sysroot" >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS) --target rotfall_web
+	@ls build/web/index.*
+
+serve: web
+	@echo "Rotfall: http://127.0.0.1:8000/"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# Debian's Chromium, headless, over the page: it must replay the desktop's traces exactly.
+tools/web/node_modules/.package-lock.json: tools/web/package-lock.json
+	cd tools/web && npm ci --no-audit --no-fund
+
+web-test: web build/release/build.ninja tools/web/node_modules/.package-lock.json
+	@cmake --build build/release -j $(JOBS) --target rotfall
+	node --test tests/web/web_test.mjs
+
+# Frames per second in a fight, time to the first frame, download size: figures and goals.
+web-bench: web tools/web/node_modules/.package-lock.json
+	node bench/bench_web.mjs
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

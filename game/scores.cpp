@@ -82,7 +82,7 @@ std::string cleanName(std::string_view text) {
 // A field's name up to its terminator, however the field was filled.
 std::string nameOf(const ScoreEntry& entry) {
   const char* end = std::find(entry.name, entry.name + kNameCapacity, '\0');
-  return cleanName(std::string_view(entry.name, end));
+  return cleanName(std::string_view(entry.name, static_cast<size_t>(end - entry.name)));
 }
 
 void setName(ScoreEntry& entry, std::string_view text) {

@@ -47,7 +47,11 @@ inline constexpr std::array<WeaponFigures, kWeaponCount> kWeaponFigures = {{
 
 // The largest magazine: one shot-table entry for each of its rounds.
 inline constexpr int kShotTableSize =
-    std::ranges::max(kWeaponFigures, {}, &WeaponFigures::magazineSize).magazineSize;
+    std::max_element(kWeaponFigures.begin(), kWeaponFigures.end(),
+                     [](const WeaponFigures& a, const WeaponFigures& b) {
+                       return a.magazineSize < b.magazineSize;
+                     })
+        ->magazineSize;
 
 // A weapon with a full magazine, its sprite loaded from imagePath.
 Weapon initWeapon(const char* name, const char* imagePath, int magazineSize, int fireMode,

@@ -26,9 +26,13 @@ void RealClock::runUntil(uint64_t target, const std::function<void()>& checkpoin
     if (wait_ && coarseUs >= 1000) {
       wait_(static_cast<int>(coarseUs / 1000));
     } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(std::min(left, kSliceUs)));
+      sleep_(std::chrono::microseconds(std::min(left, kSliceUs)));
     }
   }
+}
+
+void RealClock::sleepThread(std::chrono::microseconds time) {
+  std::this_thread::sleep_for(time);
 }
 
 }  // namespace host

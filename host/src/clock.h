@@ -40,10 +40,15 @@ class VirtualClock final : public Clock {
 // game waits, even through a long delay; the last stretch before the deadline is one precise sleep.
 class RealClock final : public Clock {
  public:
+  // How the clock waits out a slice: the thread sleeps, or a browser page hands control back.
+  using Sleep = std::function<void(std::chrono::microseconds)>;
   // Waits at most the given milliseconds, returning early when an event comes (a key, say, whose
-  // time is then taken at once); empty: a plain sleep.
+  // time is then taken at once); empty: the clock sleeps.
   using Waiter = std::function<void(int ms)>;
-  explicit RealClock(Waiter wait = {}) : wait_(std::move(wait)) {}
+  explicit RealClock(Sleep sleep = sleepThread, Waiter wait = {})
+      : sleep_(std::move(sleep)), wait_(std::move(wait)) {}
+  static void sleepThread(std::chrono::microseconds time);
+
   uint64_t now() const override {
     const Steady::time_point at = heldAt_ ? *heldAt_ : Steady::now();
     return static_cast<uint64_t>(
@@ -60,6 +65,7 @@ class RealClock final : public Clock {
 
  private:
   using Steady = std::chrono::steady_clock;
+  Sleep sleep_;
   Waiter wait_;
   Steady::time_point start_ = Steady::now();
   std::optional<Steady::time_point> heldAt_;

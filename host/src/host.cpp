@@ -7,10 +7,8 @@
 #include <ge_host.h>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,7 +20,9 @@
 #include "folders.h"
 #include "frame_stats.h"
 #include "host_runtime.h"
+#include "session.h"
 #include "settings.h"
+#include "signal_watch.h"
 #include "system_ui/system_ui.h"
 #include "window.h"
 
@@ -62,51 +62,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBadUsage = 2;
-constexpr int kCannotRun = 1;  // no display, no data folder, or the save folder taken
-constexpr int kOutputLost = 3;
-// After a signal the status is this plus its number, as a shell reports a process it killed.
-constexpr int kSignalStatusBase = 128;
-
-// The only state a signal handler may touch; the clock checks it at every wait. The number of the
-// signal that asked the run to end, 0 while none has.
-volatile std::sig_atomic_t exitSignal = 0;
-// The thread that runs the game, the one whose blocked call the signal must break.
-pthread_t gameThread;
-
-extern "C" void onExitSignal(int signal) {
-  exitSignal = signal;
-  // Another thread (the sound's, say) may have taken the signal: pass it on.
-  if (!pthread_equal(pthread_self(), gameThread)) pthread_kill(gameThread, signal);
-}
-
-class SignalWatch {
- public:
-  SignalWatch() {
-    exitSignal = 0;
-    gameThread = pthread_self();
-    struct sigaction action {};
-    action.sa_handler = onExitSignal;
-    // No SA_RESTART: a call the game is blocked in (an open of a FIFO, say) fails with EINTR, the
-    // game takes that as any failed call, and the run ends at its next wait.
-    action.sa_flags = 0;
-    sigemptyset(&action.sa_mask);
-    // SIGHUP: the terminal the game was started from was closed.
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
-  }
-  ~SignalWatch() {
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
-  }
-  SignalWatch(const SignalWatch&) = delete;
-  SignalWatch& operator=(const SignalWatch&) = delete;
-  static bool signalled() { return exitSignal != 0; }
-  static int signal() { return exitSignal; }
-
- private:
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, kSignals.size()> old_{};
-};
-
 class Installed {
  public:
   explicit Installed(rt::Runtime& runtime) { rt::install(&runtime); }
@@ -119,33 +74,6 @@ void shutDownKits() {
   aalibShutdown();  // stops the sound before anything it might still read goes away
   geShutdown();
 }
-
-void tell(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::cerr << "rotfall: " << line << '\n';
-}
-
-// Everything a run needs, with every path already absolute: the run changes folder.
-struct Session {
-  fs::path assetDir;  // what the game reads
-  fs::path saveDir;   // where it writes: assetDir itself, or the player's own folder
-  bool headless = true;
-  bool mute = false;
-  std::optional<int> scale;  // --scale; else as the settings say
-  bool fullscreen = false;   // --fullscreen; else as the settings say
-  RendererChoice renderer = RendererChoice::kAuto;
-  VsyncChoice vsync = VsyncChoice::kAuto;
-  LineSink* frameStats = nullptr;  // --frame-stats: the CSV, and the summary at the end
-  fs::path controlsFile;           // empty: the default controls
-  fs::path settingsFile;           // empty: the default settings, never written
-  bool sleepsUnfocused = false;
-  std::optional<int64_t> seed;
-  std::optional<InputScript> script;
-  std::optional<uint64_t> ticks;
-  std::vector<Screenshot> screenshots;
-  LineSink* trace = nullptr;
-  LineSink* record = nullptr;
-  bool watchSignals = false;
-};
 
 // Says on stderr which of the trace and the recording lost lines; true when neither did.
 bool reportLostOutput(const Session& session) {
@@ -199,11 +127,17 @@ SystemUi::SaveSettings settingsSaver(const Session& session) {
   };
 }
 
-// Returns the exit status; error gets the stderr line when the run could not start.
+}  // namespace
+
+void tell(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::cerr << "rotfall: " << line << '\n';
+}
+
 int play(const Session& session, Entry entry, int argc, char** argv, std::string& error) {
   std::optional<SignalWatch> signals;
   if (session.watchSignals) signals.emplace();
-  if (!session.headless && !Window::displayNamed(error)) return kCannotRun;
+  const bool desktopWindow = !session.headless && !session.openDisplay;
+  if (desktopWindow && !Window::displayNamed(error)) return kCannotRun;
   PlayFolder place;
   std::vector<std::string> notes;
   const PlayFolder::Outcome outcome = place.prepare(session.assetDir, session.saveDir, notes);
@@ -214,22 +148,32 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   }
   const Settings settings = readSettings(session);
   Controls controls = defaultControls();
-  std::unique_ptr<Window> window;
-  if (!session.headless) {
-    window = openWindow(session, settings, controls, error);
-    if (!window) return kCannotRun;
+  std::unique_ptr<Display> display;
+  Window* window = nullptr;  // the desktop's, which has last words to say on a cut connection
+  if (desktopWindow) {
+    std::unique_ptr<Window> opened = openWindow(session, settings, controls, error);
+    window = opened.get();
+    display = std::move(opened);
+  } else if (!session.headless) {
+    display = session.openDisplay(error);
   }
+  if (!session.headless && !display) return kCannotRun;
 
   RuntimeSetup setup;
-  if (session.headless) {
+  if (session.makeClock) {
+    setup.clock = session.makeClock();
+  } else if (session.headless) {
     setup.clock = std::make_unique<VirtualClock>();
-  } else {
+  } else if (window) {
     // Waiting on the window's events takes a key's time the moment it comes.
-    setup.clock = std::make_unique<RealClock>([w = window.get()](int ms) { w->waitForEvent(ms); });
+    setup.clock = std::make_unique<RealClock>(RealClock::sleepThread,
+                                              [window](int ms) { window->waitForEvent(ms); });
+  } else {
+    setup.clock = std::make_unique<RealClock>();
   }
   std::optional<FrameStats> frameStats;
-  if (window) frameStats.emplace(session.frameStats);
-  setup.display = window.get();
+  if (display) frameStats.emplace(session.frameStats);
+  setup.display = display.get();
   setup.script = session.script;
   setup.seed = session.seed;
   setup.soundOutput = !session.headless && !session.mute;
@@ -262,11 +206,11 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   runtime.finish();
   if (session.frameStats && frameStats) {
     session.frameStats->flush();
-    std::cout << "rotfall: " << frameStats->summary() << " (" << window->presenter() << ")"
-              << std::endl;
+    std::cout << "rotfall: " << frameStats->summary()
+              << (window ? " (" + window->presenter() + ")" : std::string()) << std::endl;
   }
   shutDownKits();
-  window.reset();
+  display.reset();
   // Both are asked: each prints its own lines about what was lost.
   const bool recordsWhole = reportLostOutput(session);
   const bool screenshotsWhole = runtime.screenshotsSaved();
@@ -274,9 +218,7 @@ int play(const Session& session, Entry entry, int argc, char** argv, std::string
   return status == 0 && !outputsWhole ? kOutputLost : status;
 }
 
-std::string scriptComplaint(const std::string& source, const ScriptError& e) {
-  return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
-}
+namespace {
 
 std::string quotedPath(const fs::path& path) {
   return std::string("\"").append(path.string()).append("\"");
@@ -363,7 +305,30 @@ std::string checkOutputs(const Options& options) {
   return {};
 }
 
-// Reads a whole input script, up to kMaxScriptBytes; nullopt with the complaint otherwise.
+// Before anything is opened: a standard stream closed by the caller (2>&-) would otherwise be the
+// next file opened, and a message would land in a trace or a recording.
+void reopenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null != -1 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+}  // namespace
+
+int fail(const std::string& message, int status) {
+  tell({message});
+  return status;
+}
+
+std::string scriptComplaint(const std::string& source, const ScriptError& e) {
+  return "input script " + source + ", line " + std::to_string(e.line) + ": " + e.what;
+}
+
 std::optional<std::string> readScript(const fs::path& file, std::string& complaint) {
   const std::string name = "the input script \"" + file.string() + "\"";
   std::string text;
@@ -380,25 +345,47 @@ std::optional<std::string> readScript(const fs::path& file, std::string& complai
   return text;
 }
 
-// Before anything is opened: a standard stream closed by the caller (2>&-) would otherwise be the
-// next file opened, and a message would land in a trace or a recording.
-void reopenClosedStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (null != -1 && null != fd) {
-      dup2(null, fd);
-      close(null);
-    }
+int takeOptions(const Options& options, Session& session, RunOutputs& outputs) {
+  std::string error;
+  session.headless = options.headless;
+  session.mute = options.mute;
+  session.scale = options.scale;
+  session.fullscreen = options.fullscreen;
+  session.renderer = options.renderer;
+  session.vsync = options.vsync;
+  session.seed = options.seed;
+  session.ticks = options.ticks;
+  session.screenshots = options.screenshots;
+  if (const std::string complaint = checkPaths(session); !complaint.empty())
+    return fail(complaint, kBadUsage);
+  if (const std::string complaint = checkOutputs(options); !complaint.empty())
+    return fail(complaint, kBadUsage);
+
+  if (!options.inputFile.empty()) {
+    const auto text = readScript(options.inputFile, error);
+    if (!text) return fail(error, kBadUsage);
+    ScriptError scriptError;
+    session.script = parseInputScript(*text, scriptError);
+    if (!session.script) return fail(scriptComplaint(options.inputFile, scriptError), kBadUsage);
+    // A headless replay ends once the tick of its script's last line is played, rather than
+    // idling on for ever.
+    if (options.headless && !session.ticks) session.ticks = lastTick(*session.script) + 1;
   }
+  if (!options.traceFile.empty() && !(outputs.trace = FileLines::create(options.traceFile, error)))
+    return fail("--trace: " + error, kBadUsage);
+  if (!options.recordFile.empty() &&
+      !(outputs.record = FileLines::create(options.recordFile, error)))
+    return fail("--record: " + error, kBadUsage);
+  if (options.headless && !options.frameStatsFile.empty())
+    return fail("--frame-stats needs a window: a headless run shows no frames", kBadUsage);
+  if (!options.frameStatsFile.empty() &&
+      !(outputs.frameStats = FileLines::create(options.frameStatsFile, error)))
+    return fail("--frame-stats: " + error, kBadUsage);
+  session.trace = outputs.trace.get();
+  session.record = outputs.record.get();
+  session.frameStats = outputs.frameStats.get();
+  return 0;
 }
-
-int fail(const std::string& message, int status) {
-  tell({message});
-  return status;
-}
-
-}  // namespace
 
 int run(int argc, char** argv, Entry entry) {
   reopenClosedStandardStreams();
@@ -420,12 +407,6 @@ int run(int argc, char** argv, Entry entry) {
   int status = 0;
   if (std::string complaint = findFolders(options->dataDir, session, status); !complaint.empty())
     return fail(complaint, status);
-  session.headless = options->headless;
-  session.mute = options->mute;
-  session.scale = options->scale;
-  session.fullscreen = options->fullscreen;
-  session.renderer = options->renderer;
-  session.vsync = options->vsync;
   // The keyboard and gamepads are read only when no script plays the pad; the player's settings
   // are theirs alone, so that a script plays the same on every machine.
   const bool devicesPlay = !options->headless && options->inputFile.empty();
@@ -434,38 +415,9 @@ int run(int argc, char** argv, Entry entry) {
     session.settingsFile = userConfigHome() / "rotfall" / "settings.ini";
   }
   session.sleepsUnfocused = devicesPlay && !options->noSleep;
-  session.seed = options->seed;
-  session.ticks = options->ticks;
-  session.screenshots = options->screenshots;
   session.watchSignals = true;
-  if (const std::string complaint = checkPaths(session); !complaint.empty())
-    return fail(complaint, kBadUsage);
-  if (const std::string complaint = checkOutputs(*options); !complaint.empty())
-    return fail(complaint, kBadUsage);
-
-  if (!options->inputFile.empty()) {
-    const auto text = readScript(options->inputFile, error);
-    if (!text) return fail(error, kBadUsage);
-    ScriptError scriptError;
-    session.script = parseInputScript(*text, scriptError);
-    if (!session.script) return fail(scriptComplaint(options->inputFile, scriptError), kBadUsage);
-    // A headless replay ends once the tick of its script's last line is played, rather than
-    // idling on for ever.
-    if (options->headless && !session.ticks) session.ticks = lastTick(*session.script) + 1;
-  }
-  if (options->headless && !options->frameStatsFile.empty())
-    return fail("--frame-stats needs a window: a headless run shows no frames", kBadUsage);
-  std::unique_ptr<FileLines> trace, record, frameStatsFile;
-  if (!options->traceFile.empty() && !(trace = FileLines::create(options->traceFile, error)))
-    return fail("--trace: " + error, kBadUsage);
-  if (!options->recordFile.empty() && !(record = FileLines::create(options->recordFile, error)))
-    return fail("--record: " + error, kBadUsage);
-  if (!options->frameStatsFile.empty() &&
-      !(frameStatsFile = FileLines::create(options->frameStatsFile, error)))
-    return fail("--frame-stats: " + error, kBadUsage);
-  session.trace = trace.get();
-  session.record = record.get();
-  session.frameStats = frameStatsFile.get();
+  RunOutputs outputs;
+  if (const int taken = takeOptions(*options, session, outputs); taken != 0) return taken;
 
   if (options->headless && !options->ticks && options->inputFile.empty())
     tell({"--headless without --ticks or --input runs until it is stopped (Ctrl+C)"});

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <limits>
+#include <string>
+
 #include <runtime.h>
 
 #include "trace_record.h"
@@ -26,6 +31,25 @@ TEST(TraceRecord, ReadsBackWhatTheKitsEscape) {
   const std::string text = "quote\" back\\ tab\t cr\r nl\n bell\x07 end";
   const auto r = parseTraceLine("{\"text\":\"" + rt::jsonEscape(text) + "\"}");
   EXPECT_EQ(r.str("text"), text);
+}
+
+// The trace's numbers must read the same whatever standard library built the game: the kits'
+// own formatting is held to std::to_chars over floats of every magnitude.
+TEST(TraceRecord, NumbersAreWrittenAsToCharsWritesThem) {
+  const auto toChars = [](float value) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  };
+  for (float value : {0.0f, -0.0f, 12.5f, -75.0f, 100.0f, 1200.0f, 1e8f, 123456789.0f, 0.1f, 1e-5f,
+                      0.0001f, 3.4028235e38f, 1.4e-45f, -359.99f})
+    EXPECT_EQ(rt::jsonNumber(value), toChars(value)) << toChars(value);
+  // Every 40009th bit pattern: all exponents, odd mantissas.
+  for (uint32_t bits = 0; bits < 0x7f800000u; bits += 40009) {
+    const float value = std::bit_cast<float>(bits);
+    ASSERT_EQ(rt::jsonNumber(value), toChars(value)) << toChars(value);
+  }
+  EXPECT_EQ(rt::jsonNumber(std::numeric_limits<float>::quiet_NaN()), "null");
+  EXPECT_EQ(rt::jsonNumber(-std::numeric_limits<float>::infinity()), "null");
 }
 
 TEST(TraceRecord, RejectsAnythingButAFlatObject) {

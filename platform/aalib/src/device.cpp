@@ -1,10 +1,11 @@
 #include "device.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "quiet_alsa.h"
 
 namespace aalib {
 namespace {
@@ -41,20 +42,6 @@ Mix_MusicType musicType(SoundKind kind) {
       return MUS_NONE;
   }
   return MUS_NONE;
-}
-
-extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA prints its own lines on stderr when it finds no device, before SDL can tell us so; the
-// kit says it once. ALSA is looked up where SDL finds it, since SDL loads it only at run time.
-void silenceAlsa() {
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-  if (alsa == nullptr) alsa = dlopen("libasound.so.2", RTLD_LAZY);
-  if (alsa == nullptr) return;
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler != nullptr) setHandler(ignoreAlsaMessage);
-  // Kept loaded: the handler must stay in place for SDL's use of the same library.
 }
 
 int mixerLevel(double level) {

@@ -11,6 +11,10 @@ void geShutdown();
 // row by row. Valid until the next geSwapBuffers or geShutdown.
 const uint32_t* geFramePixels();
 
+// Names the font file that stands for the handheld's system font, where fontconfig is missing
+// or another face is wanted; nullptr or "" goes back to fontconfig's sans-serif face.
+void geUseSystemFontFile(const char* file);
+
 // The host's own pictures over the game's (its menus, the volume bar) are drawn into a frame of
 // the host's, in the game's system font and with the kit's colours (0xAABBGGRR, blended), without
 // a trace record and without touching the game's frames, fonts or print size.

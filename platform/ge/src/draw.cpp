@@ -1,7 +1,6 @@
 // Blits, rotations and filled rectangles, every one clipped to its source and to the screen
 // before pixman sees it, in 64-bit arithmetic so that no argument can overflow.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -130,13 +129,6 @@ void blit(int64_t x, int64_t y, const Image& image, int64_t sx, int64_t sy, int6
   }
   composite(PIXMAN_OP_SRC, data.pixels.get(), across.src, down.src, across.dst, down.dst,
             across.len, down.len);
-}
-
-std::string angleJson(float degrees) {
-  if (!std::isfinite(degrees)) return "null";
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, degrees).ptr;
-  return {digits, end};
 }
 
 struct Turn {
@@ -314,7 +306,7 @@ void geDrawImageRotated(int x, int y, Image* image, int centered, float degrees)
         .text("image", image->data->path)
         .number("x", x)
         .number("y", y)
-        .raw("angle", ge::angleJson(degrees))
+        .raw("angle", rt::jsonNumber(degrees))
         .send();
   }
   if (!std::isfinite(degrees)) return;

@@ -1,6 +1,5 @@
 // Text: FreeType faces, hinted grey glyph masks cached per print size and composited by pixman.
 // One byte is one character, read as Latin-1 so every byte value has a glyph to look up.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_DRIVER_H
 #include FT_MODULE_H
@@ -17,12 +16,12 @@
 #include "ge.h"
 #include "kit.h"
 #include "runtime.h"
+#include "system_face.h"
 
 namespace ge {
 namespace {
 
 constexpr std::string_view kSystemFontPath = "flash0:/font/ltn8.pgf";
-constexpr const char* kSystemFontFamily = "sans-serif";
 // Far above any real face (DejaVu Sans: under 1 MB; the largest CJK faces: about 20 MB).
 constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;
 constexpr const char* kCapital = "H";
@@ -40,26 +39,6 @@ FT_Library freeType() {
     }
   }
   return state.freeType.get();
-}
-
-// A configuration of our own, freed at once, so nothing stays behind in fontconfig's globals.
-std::string findSystemFace() {
-  std::string file;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (config == nullptr) return file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kSystemFontFamily));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcChar8* found = nullptr;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch) {
-    file = reinterpret_cast<const char*>(found);
-  }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return file;
 }
 
 // Only scalable faces can be printed at any size the game asks for.
@@ -236,7 +215,7 @@ void printOn(pixman_image_t* target, GeFont& font, int x, int y, std::string_vie
 
 std::unique_ptr<GeFont> systemFont() {
   auto font = std::make_unique<GeFont>();
-  const std::string file = findSystemFace();
+  const std::string file = systemFontFile();
   if (!file.empty()) font->face = openFace(file);
   font->masks.reset(pixman_glyph_cache_create());
   return font;

@@ -87,5 +87,8 @@ void install(Runtime* r);
 std::string jsonEscape(std::string_view text);
 // 0xAABBGGRR as 8 lower-case hex digits, the trace's colour form.
 std::string hexColor(uint32_t color);
+// The shortest text that reads back as value, in the fixed or the exponent form, whichever is
+// shorter (as std::to_chars gives it); "null" when value is not finite.
+std::string jsonNumber(float value);
 
 }  // namespace rt
