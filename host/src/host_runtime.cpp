@@ -200,7 +200,8 @@ void HostRuntime::show() {
     setup_.ui->compose(frame_, shown_, SystemUi::Clock::now(), inputDevice(),
                        setup_.display->fullscreen());
   noteGameWork();
-  const uint64_t cpuBefore = threadCpuUs();
+  // Reading the thread's processor time is a system call: only when the figures are kept.
+  const uint64_t cpuBefore = setup_.frameStats ? threadCpuUs() : 0;
   const uint64_t before = nowUs();
   setup_.display->present(overlayShown_ ? shown_.data() : frame_.data());
   presentingUs_ += nowUs() - before;
